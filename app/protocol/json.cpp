@@ -1,0 +1,171 @@
+#include "protocol/json.h"
+
+#include "protocol/vesk_exception.h"
+
+#include <QStringDecoder>
+
+#include <charconv>
+#include <cmath>
+
+namespace vesk::json {
+
+namespace {
+
+bool isValidUtf8(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString ignored = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+bj::value parseOrThrow(QByteArrayView utf8) {
+    bj::parse_options options;
+    options.max_depth = maxDepth;
+    boost::system::error_code ec;
+    bj::value value = bj::parse(bj::string_view(utf8.data(), size_t(utf8.size())), ec, {}, options);
+    if (ec && !isValidUtf8(utf8)) {
+        // Server text is read leniently everywhere: malformed sequences become
+        // replacement characters instead of failing the whole reply.
+        const QByteArray repaired = QString::fromUtf8(utf8).toUtf8();
+        ec = {};
+        value = bj::parse(bj::string_view(repaired.constData(), size_t(repaired.size())), ec, {}, options);
+    }
+    if (ec == bj::error::too_deep)
+        throw VeskException(QStringLiteral("The server's reply is nested more than %1 levels deep.").arg(maxDepth));
+    if (ec)
+        throw VeskException(QStringLiteral("The server's reply is not valid JSON (%1).")
+                                .arg(QString::fromStdString(ec.message())));
+    return value;
+}
+
+void appendEscaped(std::string &out, bj::string_view s) {
+    out.push_back('"');
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (c < 0x20) {
+                static const char hex[] = "0123456789abcdef";
+                out += "\\u00";
+                out.push_back(hex[c >> 4]);
+                out.push_back(hex[c & 15]);
+            } else {
+                out.push_back(char(c));
+            }
+        }
+    }
+    out.push_back('"');
+}
+
+void appendDouble(std::string &out, double d) {
+    if (!std::isfinite(d)) {
+        out += "null";
+        return;
+    }
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+    std::string_view text(buf, size_t(end - buf));
+    out += text;
+    // Keep a double recognisable as one, so it reads back as the same value.
+    if (text.find_first_of(".eE") == std::string_view::npos)
+        out += ".0";
+}
+
+void appendIndent(std::string &out, int depth) { out.append(size_t(depth) * 2, ' '); }
+
+void appendPretty(std::string &out, const bj::value &v, int depth) {
+    switch (v.kind()) {
+    case bj::kind::null: out += "null"; break;
+    case bj::kind::bool_: out += v.get_bool() ? "true" : "false"; break;
+    case bj::kind::int64: {
+        char buf[24];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v.get_int64());
+        out.append(buf, end);
+        break;
+    }
+    case bj::kind::uint64: {
+        char buf[24];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v.get_uint64());
+        out.append(buf, end);
+        break;
+    }
+    case bj::kind::double_: appendDouble(out, v.get_double()); break;
+    case bj::kind::string: appendEscaped(out, v.get_string()); break;
+    case bj::kind::array: {
+        const auto &a = v.get_array();
+        if (a.empty()) {
+            out += "[]";
+            break;
+        }
+        out += "[\n";
+        for (size_t i = 0; i < a.size(); ++i) {
+            appendIndent(out, depth + 1);
+            appendPretty(out, a[i], depth + 1);
+            out += i + 1 < a.size() ? ",\n" : "\n";
+        }
+        appendIndent(out, depth);
+        out += "]";
+        break;
+    }
+    case bj::kind::object: {
+        const auto &o = v.get_object();
+        if (o.empty()) {
+            out += "{}";
+            break;
+        }
+        out += "{\n";
+        size_t i = 0;
+        for (const auto &member : o) {
+            appendIndent(out, depth + 1);
+            appendEscaped(out, member.key());
+            out += ": ";
+            appendPretty(out, member.value(), depth + 1);
+            out += ++i < o.size() ? ",\n" : "\n";
+        }
+        appendIndent(out, depth);
+        out += "}";
+        break;
+    }
+    }
+}
+
+} // namespace
+
+bj::value parse(QByteArrayView utf8) { return parseOrThrow(utf8); }
+
+bj::object parseObject(QByteArrayView utf8) {
+    bj::value value = parseOrThrow(utf8);
+    if (!value.is_object())
+        throw VeskException(QStringLiteral("The server's reply is not a JSON object."));
+    return std::move(value.get_object());
+}
+
+QByteArray encode(const bj::value &value) {
+    std::string text = bj::serialize(value);
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+std::string prettyUtf8(const bj::value &value) {
+    std::string out;
+    appendPretty(out, value, 0);
+    return out;
+}
+
+QString pretty(const bj::value &value) {
+    std::string out = prettyUtf8(value);
+    return QString::fromUtf8(out.data(), qsizetype(out.size()));
+}
+
+QString toQString(const bj::string &s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+bj::string fromQString(const QString &s) {
+    QByteArray utf8 = s.toUtf8();
+    return bj::string(utf8.constData(), size_t(utf8.size()));
+}
+
+} // namespace vesk::json

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "protocol/commands.h"
+#include "protocol/frame_codec.h"
+#include "protocol/json.h"
+#include "protocol/pending.h"
+#include "protocol/vesk_exception.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTcpSocket>
+
+#include <qcoro/qcorotask.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vesk {
+
+// One open connection to a VazaRI server, plain TCP or TLS.
+//
+// There are no request identifiers on the wire: the server answers in the
+// order it received requests, so every response completes the oldest request
+// still waiting. Pushed notifications (status 9) answer no request and go to
+// the notification() signal. The connection ends in exactly one place,
+// _shutdown, with the first reason given; after it every request fails with
+// "Not connected.".
+class VeskClient : public QObject {
+    Q_OBJECT
+public:
+    // Asked when a TLS server without a pinned fingerprint presents a
+    // certificate the platform cannot verify; answers whether to trust it.
+    using TrustQuestion = std::function<QCoro::Task<bool>(const QString &fingerprint)>;
+
+    static constexpr int helloTimeoutMs = 8000;
+    static constexpr quint16 statusNotification = 9;
+
+    // Greets and authenticates; returns the open client or throws VeskException
+    // with a message for the user.
+    static QCoro::Task<std::unique_ptr<VeskClient>> connect(QString host, int port, QString user,
+                                                            QString password, bool tls,
+                                                            std::optional<QString> pinned,
+                                                            TrustQuestion askTrust);
+
+    // Takes ownership of a connected socket and starts reading from it.
+    explicit VeskClient(QTcpSocket *socket, QObject *parent = nullptr);
+    ~VeskClient() override;
+
+    // Sends one request frame and returns the future of its response. The
+    // entry is queued before anything is written, so a response can never
+    // arrive ahead of it.
+    Pending<Frame> _call(quint16 opcode, QByteArrayView payload = {});
+
+    // A text command; error lines are returned flagged, not raised.
+    QCoro::Task<ExecResult> exec(QString command);
+    // A JSON call; a refusal (status 1) is raised with the cleaned text.
+    QCoro::Task<json::bj::object> api(json::bj::object request);
+
+    // Ends the connection with "Disconnected."; does nothing when ended.
+    void close();
+
+    bool isClosed() const { return m_closed; }
+    // Why the connection ended; empty while it is open.
+    QString closeReason() const { return m_closeReason; }
+    // Completes when the connection has ended, for whatever reason.
+    QCoro::Task<void> whenClosed();
+
+    QString banner() const { return m_banner; }
+    bool tls() const { return m_tls; }
+    std::optional<QString> fingerprint() const { return m_fingerprint; }
+    // Requests sent and not yet answered.
+    qsizetype pendingCount() const { return qsizetype(m_pending.size()); }
+
+signals:
+    // The text of one pushed notification, in arrival order.
+    void notification(const QString &text);
+    // The end of the notification stream, and of the connection.
+    void closed(const QString &reason);
+
+private:
+    void _onData(const QByteArray &chunk);
+    void _shutdown(const QString &message);
+    void readAvailable();
+    void onSocketError(QAbstractSocket::SocketError error);
+
+    QTcpSocket *m_socket;
+    FrameCodec m_codec;
+    std::deque<Pending<Frame>> m_pending;
+    Pending<bool> m_closedFuture;
+    QString m_banner;
+    QString m_closeReason;
+    std::optional<QString> m_fingerprint;
+    bool m_tls = false;
+    bool m_closed = false;
+    int m_inSocketSignal = 0;
+};
+
+// The message for a server whose certificate is not the one pinned.
+QString _changed(const QString &host, int port, const QString &fingerprint);
+
+} // namespace vesk

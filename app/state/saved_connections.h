@@ -1,0 +1,46 @@
+#pragma once
+
+#include "protocol/json.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace vesk {
+
+// A connection the program remembers (never with its password). Two are the
+// same when their labels are: the tls flag is not part of the identity.
+struct SavedConnection {
+    QString host;
+    int port = 0;
+    QString user;
+    bool tls = false;
+
+    QString label() const { return QStringLiteral("%1@%2:%3").arg(user, host).arg(port); }
+    bool operator==(const SavedConnection &other) const { return label() == other.label(); }
+
+    json::bj::object toJson() const;
+    // Throws VeskException when a member is missing or of the wrong type.
+    static SavedConnection fromJson(const json::bj::value &value);
+};
+
+inline size_t qHash(const SavedConnection &c, size_t seed = 0) { return qHash(c.label(), seed); }
+
+// The recent connections, newest first, at most six. Storage problems are
+// swallowed: an unreadable store is an empty list, a failed write changes
+// nothing.
+class SavedConnections {
+public:
+    static constexpr int maxEntries = 6;
+
+    static QList<SavedConnection> load();
+    static void remember(const SavedConnection &connection);
+    static void forget(const SavedConnection &connection);
+
+private:
+    static void write(const QList<SavedConnection> &list);
+};
+
+} // namespace vesk
