@@ -1,0 +1,158 @@
+#include "cli_run.h"
+
+#include "cli_commands.h"
+#include "cli_options.h"
+#include "exit_codes.h"
+#include "password_source.h"
+#include "repl.h"
+#include "state/trusted_servers.h"
+#include "terminal_io.h"
+#include "trust_prompt.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <variant>
+
+namespace vesk::cli {
+
+namespace {
+
+int usageError(const QString &message) {
+    printErr(QStringLiteral("vesk: %1").arg(message));
+    printErr(usageLine());
+    printErr(QStringLiteral("Run \"vesk --help\" for the commands."));
+    return exitUsage;
+}
+
+// What a command needs that was prepared before connecting.
+struct Prepared {
+    json::bj::object request;       // api
+    QString fileName;               // run
+    QList<VskStatement> statements; // run
+};
+
+// A failure while preparing: the exit code, the message already printed.
+using Preparation = std::variant<Prepared, int>;
+
+Preparation prepareApi(const QString &argument) {
+    const QByteArray utf8 = argument.toUtf8();
+    json::bj::value value;
+    try {
+        value = json::parse(utf8);
+    } catch (const VeskException &) {
+        return usageError(QStringLiteral("the JSON call is not valid JSON"));
+    }
+    if (!value.is_object())
+        return usageError(
+            QStringLiteral("the JSON call must be an object, like {\"op\": \"whoami\"}"));
+    Prepared prepared;
+    prepared.request = std::move(value.get_object());
+    return prepared;
+}
+
+// The script is read and split before anything is sent, so a file that
+// cannot run sends nothing at all.
+Preparation prepareScript(const QString &path) {
+    Prepared prepared;
+    prepared.fileName = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        printErr(
+            QStringLiteral("%1: cannot be read (%2).").arg(prepared.fileName, file.errorString()));
+        return exitFailed;
+    }
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString source = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        printErr(QStringLiteral("%1: is not UTF-8 text.").arg(prepared.fileName));
+        return exitFailed;
+    }
+    try {
+        prepared.statements = vskSplit(source);
+    } catch (const VeskException &e) {
+        printErr(QStringLiteral("%1: %2").arg(prepared.fileName, e.message()));
+        return exitFailed;
+    }
+    return prepared;
+}
+
+Preparation prepare(const CliOptions &options) {
+    switch (options.command) {
+    case Command::Api:
+        return prepareApi(options.argument);
+    case Command::Run:
+        return prepareScript(options.argument);
+    default:
+        return Prepared{};
+    }
+}
+
+QCoro::Task<int> dispatch(VeskClient &client, const CliOptions &options, Prepared prepared,
+                          StdinLines &input) {
+    switch (options.command) {
+    case Command::Exec:
+        co_return co_await execCommand(client, options.argument);
+    case Command::Api:
+        co_return co_await apiCall(client, std::move(prepared.request));
+    case Command::Run:
+        co_return co_await runScript(client, prepared.fileName, std::move(prepared.statements));
+    case Command::Watch:
+        co_return co_await watchNotifications(client, options.count);
+    case Command::Interactive: {
+        const bool terminal = stdinIsTerminal();
+        if (terminal)
+            printErr(QStringLiteral("Connected to %1:%2 (%3).")
+                         .arg(options.host.trimmed())
+                         .arg(options.port)
+                         .arg(client.banner()));
+        co_return co_await interactive(client, input, terminal);
+    }
+    }
+    co_return exitUsage;
+}
+
+} // namespace
+
+QCoro::Task<int> runCli(QStringList arguments) {
+    const ParsedArguments parsed = parseArguments(arguments);
+    if (parsed.help) {
+        std::fputs(usageText().toUtf8().constData(), stdout);
+        co_return exitOk;
+    }
+    if (!parsed.options)
+        co_return usageError(parsed.error);
+    const CliOptions options = *parsed.options;
+
+    Preparation preparation = prepare(options);
+    if (const int *code = std::get_if<int>(&preparation))
+        co_return *code;
+
+    StdinLines input;
+    std::unique_ptr<VeskClient> client;
+    {
+        QString password = readPassword(options.passwordStdin, input);
+        const std::optional<QString> pinned =
+            options.tls ? TrustedServers::fingerprintOf(options.host, options.port) : std::nullopt;
+        try {
+            client = co_await VeskClient::connect(
+                options.host, options.port, options.user, std::move(password), options.tls, pinned,
+                trustQuestion(options.host, options.port, options.trustNew));
+        } catch (const VeskException &e) {
+            printErr(e.message());
+            co_return exitConnection;
+        } catch (const std::exception &e) {
+            printErr(QStringLiteral("Unexpected error: %1").arg(QString::fromUtf8(e.what())));
+            co_return exitConnection;
+        }
+    }
+
+    const int code =
+        co_await dispatch(*client, options, std::get<Prepared>(std::move(preparation)), input);
+    client->close();
+    co_return code;
+}
+
+} // namespace vesk::cli
