@@ -1,0 +1,231 @@
+#include "protocol/vesk_client.h"
+#include "support/async_helpers.h"
+#include "support/scripted_peer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vesk;
+using namespace vesk::test;
+
+namespace {
+
+struct Connected {
+    ScriptedPeer peer;
+    std::unique_ptr<VeskClient> client;
+
+    Connected() {
+        client = std::make_unique<VeskClient>(connectedSocket(peer.port()).release());
+        if (!peer.waitForConnection())
+            qFatal("the scripted peer saw no connection");
+    }
+
+    std::shared_ptr<Outcome<Frame>> call(QByteArray payload = "x") {
+        auto outcome = std::make_shared<Outcome<Frame>>();
+        track(client->_call(3, payload), outcome);
+        return outcome;
+    }
+};
+
+QByteArray payloadOf(const std::shared_ptr<Outcome<Frame>> &o) {
+    return o->value ? o->value->payload().toByteArray() : QByteArray("<none>");
+}
+
+} // namespace
+
+class ClientTest : public QObject {
+    Q_OBJECT
+private slots:
+    void requestFramesAreWrittenAsSpecified() {
+        Connected c;
+        c.client->_call(8, "{}");
+        c.client->_call(1);
+        QVERIFY(c.peer.waitForRequests(2));
+        QCOMPARE(c.peer.requests()[0].opcode, 8);
+        QCOMPARE(c.peer.requests()[0].payload, QByteArray("{}"));
+        QCOMPARE(c.peer.requests()[1].opcode, 1);
+        QCOMPARE(c.peer.requests()[1].payload, QByteArray());
+    }
+
+    void responsesCompleteTheOldestRequestFirst() {
+        Connected c;
+        auto a = c.call(), b = c.call(), d = c.call();
+        QVERIFY(c.peer.waitForRequests(3));
+        // Two whole responses in one write, a notification between them.
+        c.peer.send(frame(0, "one") + frame(9, "put user:1") + frame(0, "two"));
+        QSignalSpy events(c.client.get(), &VeskClient::notification);
+        QTRY_VERIFY(b->done);
+        QVERIFY(a->done);
+        QCOMPARE(payloadOf(a), QByteArray("one"));
+        QCOMPARE(payloadOf(b), QByteArray("two"));
+        QVERIFY(!d->done);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events[0][0].toString(), QStringLiteral("put user:1"));
+    }
+
+    void splitResponseCompletesOnItsLastByte() {
+        Connected c;
+        auto a = c.call();
+        QVERIFY(c.peer.waitForRequests(1));
+        const QByteArray bytes = frame(0, "payload");
+        c.peer.send(bytes.left(3));
+        QTest::qWait(20);
+        c.peer.send(bytes.mid(3, 5));
+        QTest::qWait(20);
+        QVERIFY(!a->done);
+        c.peer.send(bytes.mid(8));
+        QTRY_VERIFY(a->done);
+        QCOMPARE(payloadOf(a), QByteArray("payload"));
+    }
+
+    void responseWithNobodyWaitingIsDropped() {
+        Connected c;
+        c.peer.send(frame(0, "stray"));
+        QTest::qWait(50);
+        auto a = c.call();
+        QVERIFY(c.peer.waitForRequests(1));
+        c.peer.reply(0, "mine");
+        QTRY_VERIFY(a->done);
+        QCOMPARE(payloadOf(a), QByteArray("mine"));
+    }
+
+    void closeFailsEveryWaitingRequestInOrder() {
+        Connected c;
+        QList<int> order;
+        QList<QString> messages;
+        auto record = [](Pending<Frame> p, int n, QList<int> *order, QList<QString> *messages) -> QCoro::Task<void> {
+            try {
+                co_await p;
+            } catch (const VeskException &e) {
+                order->append(n);
+                messages->append(e.message());
+            }
+        };
+        for (int n = 1; n <= 3; ++n)
+            record(c.client->_call(3, "x"), n, &order, &messages);
+        QSignalSpy closed(c.client.get(), &VeskClient::closed);
+        c.client->close();
+        QTRY_COMPARE(order.size(), 3);
+        QCOMPARE(order, (QList<int>{1, 2, 3}));
+        QCOMPARE(messages, QList<QString>(3, "Disconnected."));
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(c.client->isClosed());
+
+        const qsizetype before = c.peer.requests().size();
+        QCOMPARE(failureOf(awaitPending(c.client->_call(3, "late"))), QStringLiteral("Not connected."));
+        c.client->close();
+        QCOMPARE(closed.size(), 1);
+        QTest::qWait(20);
+        QCOMPARE(c.peer.requests().size(), before);
+    }
+
+    void serverHangingUpFailsWaitingRequests() {
+        Connected c;
+        auto a = c.call();
+        QVERIFY(c.peer.waitForRequests(1));
+        QSignalSpy closed(c.client.get(), &VeskClient::closed);
+        c.peer.hangUp();
+        QTRY_VERIFY(a->done);
+        QCOMPARE(a->error, QStringLiteral("The server closed the connection."));
+        c.client->close();
+        QCOMPARE(c.client->closeReason(), QStringLiteral("The server closed the connection."));
+        QCOMPARE(closed.size(), 1);
+    }
+
+    void malformedLengthEndsTheConnection_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("length 0") << QByteArray(6, '\0')
+                                  << "Connection error: the server sent a frame of length 0, too short to hold a status.";
+        QTest::newRow("far too long") << rawLength(0xFFFFFFFFu)
+                                      << "Connection error: the server announced a frame of 4294967295 bytes, more "
+                                         "than the limit of 268435458.";
+    }
+    void malformedLengthEndsTheConnection() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        Connected c;
+        auto a = c.call();
+        QVERIFY(c.peer.waitForRequests(1));
+        c.peer.send(bytes);
+        QTRY_VERIFY(a->done);
+        QCOMPARE(a->error, message);
+        QVERIFY(c.client->isClosed());
+    }
+
+    // A coroutine woken by a response may close the client on the spot; the
+    // responses after it in the same chunk must not reach anyone.
+    void closingFromAResumedRequestIsSafe() {
+        Connected c;
+        auto second = std::make_shared<Outcome<Frame>>();
+        auto closer = [](Pending<Frame> p, VeskClient *client) -> QCoro::Task<void> {
+            co_await p;
+            client->close();
+        };
+        closer(c.client->_call(3, "a"), c.client.get());
+        track(c.client->_call(3, "b"), second);
+        QVERIFY(c.peer.waitForRequests(2));
+        c.peer.send(frame(0, "1") + frame(0, "2"));
+        QTRY_VERIFY(second->done);
+        QCOMPARE(second->error, QStringLiteral("Disconnected."));
+    }
+
+    void destroyingTheClientFailsWaitingRequestsLater() {
+        Connected c;
+        auto a = c.call();
+        c.client.reset();
+        QVERIFY(!a->done);
+        QTRY_VERIFY(a->done);
+        QCOMPARE(a->error, QStringLiteral("Disconnected."));
+    }
+
+    void execSplitsLinesAndFlagsErrors() {
+        Connected c;
+        auto task = c.client->exec("get a");
+        QVERIFY(c.peer.waitForRequests(1));
+        QCOMPARE(c.peer.requests()[0].payload, QByteArray("get a"));
+        c.peer.reply(5, "+first\n-Error: no such key\n");
+        const ExecResult r = vesk::waitFor(std::move(task));
+        QCOMPARE(r.lines.size(), 2);
+        QCOMPARE(r.lines[0].text, QStringLiteral("first"));
+        QVERIFY(!r.lines[0].isError);
+        QVERIFY(r.lines[1].isError);
+        QVERIFY(!r.ok());
+        QCOMPARE(r.errorText(), QStringLiteral("Error: no such key"));
+    }
+
+    void apiReplies_data() {
+        QTest::addColumn<quint16>("status");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("object") << quint16(0) << QByteArray(R"({"b":1,"a":2})") << QString();
+        QTest::newRow("refusal loses its prefix")
+            << quint16(1) << QByteArray("permission denied: admins only") << "admins only";
+        QTest::newRow("not JSON") << quint16(0) << QByteArray("{oops") << "The server's reply is not valid JSON";
+        QTest::newRow("not an object") << quint16(0) << QByteArray("[1]") << "The server's reply is not a JSON object.";
+        QTest::newRow("too deep") << quint16(0) << QByteArray(300, '[') << "nested more than 256 levels";
+    }
+    void apiReplies() {
+        QFETCH(quint16, status);
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, failure);
+        Connected c;
+        json::bj::object request{{"op", "stats"}};
+        auto task = c.client->api(request);
+        QVERIFY(c.peer.waitForRequests(1));
+        QCOMPARE(c.peer.requests()[0].opcode, 8);
+        QCOMPARE(c.peer.requests()[0].payload, QByteArray(R"({"op":"stats"})"));
+        c.peer.reply(status, payload);
+        try {
+            const json::bj::object reply = vesk::waitFor(std::move(task));
+            QVERIFY2(failure.isEmpty(), "the call should have failed");
+            QCOMPARE(reply.begin()->key(), "b"); // member order kept
+        } catch (const VeskException &e) {
+            QVERIFY2(!failure.isEmpty() && e.message().contains(failure), qPrintable(e.message()));
+        }
+        QVERIFY(!c.client->isClosed());
+    }
+};
+
+QTEST_GUILESS_MAIN(ClientTest)
+#include "client_test.moc"
