@@ -1,0 +1,35 @@
+#pragma once
+
+// A self-signed certificate made at test time with the openssl command.
+
+#include <QFile>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTemporaryDir>
+
+namespace vesk::test {
+
+struct SelfSigned {
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+inline SelfSigned makeSelfSigned() {
+    QTemporaryDir dir;
+    const QString cert = dir.filePath("cert.pem");
+    const QString key = dir.filePath("key.pem");
+    QProcess openssl;
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                   "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=localhost",
+                   "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
+    openssl.waitForFinished(30000);
+    QFile c(cert), k(key);
+    if (!c.open(QIODevice::ReadOnly) || !k.open(QIODevice::ReadOnly))
+        qFatal("openssl could not make a test certificate: %s",
+               openssl.readAllStandardError().constData());
+    return {QSslCertificate(c.readAll(), QSsl::Pem), QSslKey(k.readAll(), QSsl::Ec, QSsl::Pem)};
+}
+
+} // namespace vesk::test
