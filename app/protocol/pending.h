@@ -105,6 +105,7 @@ public:
                 return;
             auto *timer = new QTimer;
             timer->setSingleShot(true);
+            timer->setTimerType(Qt::PreciseTimer);
             m_state->timer = timer;
             std::weak_ptr<State> weak = m_state;
             QObject::connect(timer, &QTimer::timeout, timer, [weak] {

@@ -98,6 +98,12 @@ private:
         m_buffer += socket->readAll();
         while (m_buffer.size() >= 6) {
             const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
+            // Like a real server, hang up on bytes that are no frame (a TLS
+            // greeting sent to a plain port, for one).
+            if (length < 2 || length > (1u << 24)) {
+                hangUp();
+                return;
+            }
             if (m_buffer.size() < qsizetype(length) + 4)
                 break;
             Request r{qFromBigEndian<quint16>(m_buffer.constData() + 4), m_buffer.mid(6, length - 2)};
