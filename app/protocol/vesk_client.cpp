@@ -9,17 +9,22 @@ VeskClient::VeskClient(QTcpSocket *socket, QObject *parent) : QObject(parent), m
     QObject::connect(m_socket, &QIODevice::readyRead, this, &VeskClient::readAvailable);
     QObject::connect(m_socket, &QAbstractSocket::errorOccurred, this, &VeskClient::onSocketError);
     QObject::connect(m_socket, &QAbstractSocket::disconnected, this, [this] {
+        QPointer<VeskClient> self(this);
+        ++m_inSocketSignal;
         readAvailable();
-        if (!m_closed)
+        if (self && !m_closed)
             _shutdown(QStringLiteral("The server closed the connection."));
+        if (self)
+            --m_inSocketSignal;
     });
     // The socket may have been used (and even lost) before it was handed over.
     if (m_socket->bytesAvailable() > 0 || m_socket->state() != QAbstractSocket::ConnectedState) {
         QMetaObject::invokeMethod(
             this,
             [this] {
+                QPointer<VeskClient> self(this);
                 readAvailable();
-                if (!m_closed && m_socket->state() != QAbstractSocket::ConnectedState)
+                if (self && !m_closed && m_socket->state() != QAbstractSocket::ConnectedState)
                     _shutdown(QStringLiteral("The server closed the connection."));
             },
             Qt::QueuedConnection);

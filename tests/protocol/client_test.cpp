@@ -170,6 +170,24 @@ private slots:
         QCOMPARE(second->error, QStringLiteral("Disconnected."));
     }
 
+    // Likewise a woken request may destroy the client while the rest of the
+    // chunk (a response and a notification) is still being cut.
+    void destroyingFromAResumedRequestIsSafe() {
+        Connected c;
+        auto second = std::make_shared<Outcome<Frame>>();
+        auto destroyer = [](Pending<Frame> p, std::unique_ptr<VeskClient> *client) -> QCoro::Task<void> {
+            co_await p;
+            client->reset();
+        };
+        destroyer(c.client->_call(3, "a"), &c.client);
+        track(c.client->_call(3, "b"), second);
+        QVERIFY(c.peer.waitForRequests(2));
+        c.peer.send(frame(0, "1") + frame(9, "put k") + frame(0, "2"));
+        QTRY_VERIFY(second->done);
+        QVERIFY(!c.client);
+        QCOMPARE(second->error, QStringLiteral("Disconnected."));
+    }
+
     void destroyingTheClientFailsWaitingRequestsLater() {
         Connected c;
         auto a = c.call();
