@@ -4,14 +4,17 @@
 // frames itself, with no code from the client library, so tests of the
 // development server check the wire and nothing else.
 //
-// Its waits run the event loop (QTest::qWaitFor), so it works against a
-// DevServer in the same thread. Use from QtTest code only.
+// Its waits run the event loop, so it works against a DevServer in the same
+// thread; they wake as soon as the socket has something, without polling.
 
 #include <QByteArray>
 #include <QSslSocket>
 #include <QString>
 #include <QStringList>
-#include <QTest>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QtEndian>
 
 #include <boost/json/object.hpp>
@@ -45,11 +48,11 @@ public:
         if (tls) {
             m_socket->setPeerVerifyMode(QSslSocket::VerifyNone);
             m_socket->connectToHostEncrypted(host, port);
-            return QTest::qWaitFor([this] { return m_socket->isEncrypted() || failedToOpen(); }, kWaitMs) &&
+            return waitUntil([this] { return m_socket->isEncrypted() || failedToOpen(); }, kWaitMs) &&
                    m_socket->isEncrypted();
         }
         m_socket->connectToHost(host, port);
-        return QTest::qWaitFor(
+        return waitUntil(
                    [this] { return m_socket->state() == QAbstractSocket::ConnectedState || failedToOpen(); },
                    kWaitMs) &&
                m_socket->state() == QAbstractSocket::ConnectedState;
@@ -70,7 +73,7 @@ public:
 
     // The next answer (status other than 9); notifications met on the way are kept.
     std::optional<DevServerFrame> nextResponse(int timeoutMs = kWaitMs) {
-        (void)QTest::qWaitFor([this] { drain(); return !m_responses.empty() || closed(); }, timeoutMs);
+        waitUntil([this] { drain(); return !m_responses.empty() || closed(); }, timeoutMs);
         if (m_responses.empty())
             return std::nullopt;
         DevServerFrame next = m_responses.front();
@@ -79,7 +82,7 @@ public:
     }
 
     std::optional<QString> nextNotification(int timeoutMs = kWaitMs) {
-        (void)QTest::qWaitFor([this] { drain(); return !m_notifications.empty() || closed(); }, timeoutMs);
+        waitUntil([this] { drain(); return !m_notifications.empty() || closed(); }, timeoutMs);
         if (m_notifications.empty())
             return std::nullopt;
         QString next = m_notifications.front();
@@ -89,7 +92,7 @@ public:
 
     // Notifications that have arrived so far, without waiting.
     QStringList takeNotifications() {
-        QTest::qWait(0);
+        QCoreApplication::processEvents();
         drain();
         QStringList all(m_notifications.begin(), m_notifications.end());
         m_notifications.clear();
@@ -134,10 +137,31 @@ public:
     }
 
     bool waitForClosed(int timeoutMs = kWaitMs) {
-        return QTest::qWaitFor([this] { return closed(); }, timeoutMs);
+        return waitUntil([this] { return closed(); }, timeoutMs);
     }
 
     bool closed() const { return !m_socket || m_socket->state() == QAbstractSocket::UnconnectedState; }
+
+    // Runs the event loop until the condition holds or the time is up. Each
+    // round sleeps until the socket reports something, or 20 ms at most.
+    template <typename Condition> bool waitUntil(Condition condition, int timeoutMs) {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!condition()) {
+            const qint64 left = deadline.remainingTime();
+            if (left <= 0)
+                return false;
+            QEventLoop loop;
+            QTimer slice;
+            slice.setSingleShot(true);
+            QObject::connect(&slice, &QTimer::timeout, &loop, &QEventLoop::quit);
+            QObject::connect(m_socket.get(), &QSslSocket::readyRead, &loop, &QEventLoop::quit);
+            QObject::connect(m_socket.get(), &QSslSocket::encrypted, &loop, &QEventLoop::quit);
+            QObject::connect(m_socket.get(), &QSslSocket::stateChanged, &loop, &QEventLoop::quit);
+            slice.start(int(std::min<qint64>(left, 20)));
+            loop.exec();
+        }
+        return true;
+    }
 
 private:
     bool failedToOpen() const { return m_socket->state() == QAbstractSocket::UnconnectedState; }
