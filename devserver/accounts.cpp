@@ -1,8 +1,8 @@
 #include "accounts.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
+
+#include <openssl/evp.h>
 
 #include <algorithm>
 
@@ -15,10 +15,23 @@ namespace {
 constexpr int kHashRounds = 10000;
 constexpr int kSaltBytes = 16;
 
+// PBKDF2-HMAC-SHA256, salted.
 QByteArray hashPassword(std::string_view password, const QByteArray &salt) {
-    return QPasswordDigestor::deriveKeyPbkdf2(
-        QCryptographicHash::Sha256,
-        QByteArray(password.data(), static_cast<qsizetype>(password.size())), salt, kHashRounds, 32);
+    QByteArray hash(32, Qt::Uninitialized);
+    const int ok = PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                                     reinterpret_cast<const unsigned char *>(salt.constData()),
+                                     static_cast<int>(salt.size()), kHashRounds, EVP_sha256(),
+                                     static_cast<int>(hash.size()),
+                                     reinterpret_cast<unsigned char *>(hash.data()));
+    // Without a hash no password can match: an empty result never compares equal.
+    return ok == 1 ? hash : QByteArray();
+}
+
+QByteArray randomBytes(int count) {
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    return bytes;
 }
 
 // Compares every byte, so the time taken tells nothing of where they differ.
@@ -109,16 +122,18 @@ void AccountStore::setPassword(Account &account, std::string_view password) {
         account.passwordHash.clear();
         return;
     }
-    QByteArray salt(kSaltBytes, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    account.salt = salt;
-    account.passwordHash = hashPassword(password, salt);
+    account.salt = randomBytes(kSaltBytes);
+    account.passwordHash = hashPassword(password, account.salt);
+    // Should hashing ever fail, lock the account rather than leave it open.
+    if (account.passwordHash.isEmpty())
+        account.passwordHash = randomBytes(32);
 }
 
 bool AccountStore::passwordMatches(const Account &account, std::string_view password) const {
     if (!account.hasPassword())
         return password.empty();
-    return sameBytes(hashPassword(password, account.salt), account.passwordHash);
+    const QByteArray hash = hashPassword(password, account.salt);
+    return !hash.isEmpty() && sameBytes(hash, account.passwordHash);
 }
 
 void AccountStore::recordFailure(FailedLogin failure) {
