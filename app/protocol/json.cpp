@@ -17,6 +17,26 @@ bool isValidUtf8(QByteArrayView bytes) {
     return !decoder.hasError();
 }
 
+// JSON text cannot hold a NaN, but the parser makes one of a zero with a huge
+// exponent ("0e400"), whose value is plainly zero.
+void zeroNaNs(bj::value &v) {
+    switch (v.kind()) {
+    case bj::kind::double_:
+        if (std::isnan(v.get_double()))
+            v = 0.0;
+        break;
+    case bj::kind::array:
+        for (bj::value &e : v.get_array())
+            zeroNaNs(e);
+        break;
+    case bj::kind::object:
+        for (auto &m : v.get_object())
+            zeroNaNs(m.value());
+        break;
+    default: break;
+    }
+}
+
 bj::value parseOrThrow(QByteArrayView utf8) {
     bj::parse_options options;
     options.max_depth = maxDepth;
@@ -34,6 +54,7 @@ bj::value parseOrThrow(QByteArrayView utf8) {
     if (ec)
         throw VeskException(QStringLiteral("The server's reply is not valid JSON (%1).")
                                 .arg(QString::fromStdString(ec.message())));
+    zeroNaNs(value);
     return value;
 }
 
@@ -63,7 +84,13 @@ void appendEscaped(std::string &out, bj::string_view s) {
 }
 
 void appendDouble(std::string &out, double d) {
-    if (!std::isfinite(d)) {
+    // A number too large for a double (1e400) is read as an infinity; it is
+    // written as the smallest text that reads back as the same infinity.
+    if (std::isinf(d)) {
+        out += d < 0 ? "-1e99999" : "1e99999";
+        return;
+    }
+    if (std::isnan(d)) {
         out += "null";
         return;
     }
@@ -77,6 +104,57 @@ void appendDouble(std::string &out, double d) {
 }
 
 void appendIndent(std::string &out, int depth) { out.append(size_t(depth) * 2, ' '); }
+
+bool hasNonFinite(const bj::value &v) {
+    switch (v.kind()) {
+    case bj::kind::double_: return !std::isfinite(v.get_double());
+    case bj::kind::array:
+        for (const bj::value &e : v.get_array())
+            if (hasNonFinite(e))
+                return true;
+        return false;
+    case bj::kind::object:
+        for (const auto &m : v.get_object())
+            if (hasNonFinite(m.value()))
+                return true;
+        return false;
+    default: return false;
+    }
+}
+
+// The compact form, for the rare value the library's serializer would write
+// as the invalid JSON text "Infinity".
+void appendCompact(std::string &out, const bj::value &v) {
+    switch (v.kind()) {
+    case bj::kind::double_: appendDouble(out, v.get_double()); break;
+    case bj::kind::array: {
+        out.push_back('[');
+        const auto &a = v.get_array();
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (i > 0)
+                out.push_back(',');
+            appendCompact(out, a[i]);
+        }
+        out.push_back(']');
+        break;
+    }
+    case bj::kind::object: {
+        out.push_back('{');
+        bool first = true;
+        for (const auto &member : v.get_object()) {
+            if (!first)
+                out.push_back(',');
+            first = false;
+            appendEscaped(out, member.key());
+            out.push_back(':');
+            appendCompact(out, member.value());
+        }
+        out.push_back('}');
+        break;
+    }
+    default: out += bj::serialize(v);
+    }
+}
 
 void appendPretty(std::string &out, const bj::value &v, int depth) {
     switch (v.kind()) {
@@ -146,7 +224,11 @@ bj::object parseObject(QByteArrayView utf8) {
 }
 
 QByteArray encode(const bj::value &value) {
-    std::string text = bj::serialize(value);
+    std::string text;
+    if (hasNonFinite(value))
+        appendCompact(text, value);
+    else
+        text = bj::serialize(value);
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
