@@ -72,6 +72,8 @@ public:
     std::optional<QString> fingerprint() const { return m_fingerprint; }
     // Requests sent and not yet answered.
     qsizetype pendingCount() const { return qsizetype(m_pending.size()); }
+    // Received bytes held for a frame not yet complete.
+    qsizetype bufferedBytes() const { return m_codec.buffered(); }
 
 signals:
     // The text of one pushed notification, in arrival order.
