@@ -60,7 +60,7 @@ QCoro::Task<ExecResult> VeskClient::exec(QString command) {
 }
 
 QCoro::Task<json::bj::object> VeskClient::api(json::bj::object request) {
-    const Frame frame = co_await _call(8, json::encode(request));
+    const Frame frame = co_await _call(8, json::encode(json::bj::value(std::move(request))));
     if (frame.status() == 1)
         throw VeskException(_clean(frame.text()));
     co_return json::parseObject(frame.payload());
