@@ -138,6 +138,9 @@ void VeskClient::_shutdown(const QString &message) {
     else
         delete m_socket;
     m_socket = nullptr;
+    // The start of a frame that will never be completed: up to the largest
+    // frame's worth of bytes, let go now rather than with the client.
+    m_codec = FrameCodec();
     emit closed(message);
 }
 
