@@ -305,6 +305,20 @@ private slots:
         QCOMPARE(f->session->checksumErrors(), 0);
     }
 
+    void aTimerCheckOutlivingItsSessionWakesHarmlessly() {
+        auto f = loaded(
+            "admin", SessionTimings{std::chrono::milliseconds(20), std::chrono::milliseconds(50)});
+        f->server.hold();
+        QVERIFY(f->server.waitForCount("stats", f->server.count("stats") + 1));
+        // Destroyed without dispose: the client goes with it, and the waiting
+        // check is woken from the event loop with the shutdown, after the
+        // session is gone (the sanitizer build sees any touch of it).
+        f->session.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        f->server.release();
+    }
+
     void aCheckStartedAfterDisposeSendsNothing() {
         auto f = loaded("admin");
         f->session->dispose();
