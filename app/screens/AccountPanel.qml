@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vesk.App
+
+// Who is signed in where, at the bottom of the sidebar, with the "Servers"
+// menu: another remembered connection, or Disconnect.
+Item {
+    id: panel
+    objectName: "accountPanel"
+    required property Session session
+    required property VeskStudioAppState app
+    implicitHeight: 58
+
+    AccountPanelState {
+        id: account
+        objectName: "accountPanelState"
+        session: panel.session
+        app: panel.app
+        onPrompted: (prompt) => promptDialog.createObject(panel, { question: prompt }).open()
+    }
+    Component {
+        id: promptDialog
+        HomeShellPrompt {}
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: VeskColors.alpha(VeskColors.surface, 0.85)
+        border.color: VeskColors.border
+        border.width: 1
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 11
+        anchors.rightMargin: 6
+        spacing: 10
+
+        GradientRect {
+            objectName: "avatar"
+            implicitWidth: 34
+            implicitHeight: 34
+            radius: 17
+            direction: GradientRect.Diagonal
+            from: VeskColors.alpha(account.roleColor, 0.55)
+            to: VeskColors.alpha(account.roleColor, 0.18)
+            borderColor: VeskColors.alpha(account.roleColor, 0.50)
+            borderWidth: 1
+            Text {
+                anchors.centerIn: parent
+                text: account.initial
+                color: "white"
+                font: VeskTheme.font(14, Font.Bold)
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 7
+                Text {
+                    objectName: "accountUser"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
+                    text: account.user
+                    elide: Text.ElideRight
+                    color: VeskColors.textPrimary
+                    font: VeskTheme.font(13.5, Font.DemiBold)
+                }
+                Tag {
+                    role: account.role
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+            }
+            Text {
+                objectName: "accountAddress"
+                Layout.fillWidth: true
+                text: account.address
+                elide: Text.ElideRight
+                color: VeskColors.textFaint
+                font: VeskTheme.mono(11)
+            }
+        }
+
+        IconButton {
+            id: serversButton
+            objectName: "serversButton"
+            icon: "swap_horiz"
+            iconSize: 19
+            tip: "Servers"
+            onClicked: { account.refresh(); menu.open() }
+        }
+    }
+
+    HomeShellMenu {
+        id: menu
+        objectName: "serversMenu"
+        width: 264
+        x: panel.width - width
+        y: -height - 6
+        entries: account.entries
+        onChosen: (index) => account.choose(index)
+    }
+}

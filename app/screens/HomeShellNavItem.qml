@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Layouts
+import Vesk.App
+
+// One navigation entry: icon, label and, for the activity entry, the unread
+// badge. Pressing anywhere on it chooses its destination.
+Item {
+    id: item
+    required property var destination
+    property bool selected: false
+    property string badge
+    readonly property bool lit: selected || hover.hovered
+    signal chosen()
+
+    objectName: "nav_" + destination.id
+    implicitHeight: 40
+
+    GradientRect {
+        anchors.fill: parent
+        radius: 8
+        direction: GradientRect.Horizontal
+        from: VeskColors.alpha(VeskColors.accent, 0.20)
+        to: VeskColors.alpha(VeskColors.accent, 0.04)
+        borderColor: VeskColors.alpha(VeskColors.accent, 0.28)
+        borderWidth: 1
+        opacity: item.selected ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        color: "white"
+        opacity: !item.selected && hover.hovered ? 0.04 : 0
+        Behavior on opacity { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
+    }
+
+    HoverHandler {
+        id: hover
+        cursorShape: Qt.PointingHandCursor
+    }
+    TapHandler {
+        gesturePolicy: TapHandler.WithinBounds
+        onPressedChanged: if (pressed) item.chosen()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 10
+        spacing: 12
+
+        Icon {
+            name: item.selected ? item.destination.activeIcon : item.destination.icon
+            size: 19
+            color: item.selected ? VeskColors.accentLight : (item.lit ? VeskColors.textPrimary : VeskColors.textMuted)
+            Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutQuad } }
+        }
+        Text {
+            Layout.fillWidth: true
+            text: item.destination.label
+            elide: Text.ElideRight
+            color: item.lit ? VeskColors.textPrimary : VeskColors.textMuted
+            font: VeskTheme.font(13.5, item.selected ? Font.DemiBold : Font.Medium)
+            Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutQuad } }
+        }
+        Rectangle {
+            objectName: "badge"
+            visible: item.badge !== ""
+            implicitWidth: Math.max(20, badgeText.implicitWidth + 12)
+            implicitHeight: 18
+            radius: 9
+            color: VeskColors.danger
+            Text {
+                id: badgeText
+                objectName: "badgeText"
+                anchors.centerIn: parent
+                text: item.badge
+                color: "white"
+                font: VeskTheme.font(11, Font.Bold)
+            }
+        }
+    }
+}

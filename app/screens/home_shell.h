@@ -1,0 +1,117 @@
+#pragma once
+
+#include "state/session.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace vesk {
+
+// One entry of the navigation list.
+struct Destination {
+    QString id;
+    QString label;
+    QString icon;       // drawn when not selected
+    QString activeIcon; // drawn when selected
+    bool adminOnly = false;
+};
+
+// Every destination, in navigation order.
+const QList<Destination> &allDestinations();
+// The destinations an account with this role may see.
+QList<Destination> destinationsFor(const QString &role);
+// The text of an unread-count badge: "" for none, the count below 100, then "99+".
+QString badgeText(int count);
+// The working screen a destination shows: the no-workspace page ("NoWorkspace")
+// for data, query and server while the session is in no workspace, otherwise
+// the destination's own screen ("BrowserScreen", "QueryScreen", ...).
+QString screenOf(const QString &id, bool inWorkspace);
+// The remark under the navigation when the account cannot write here, or "".
+QString readOnlyNotice(bool canWrite, bool inWorkspace, bool replica);
+
+// The state of the home shell: which destinations the account may see, which
+// one is on view, which screens were built (they stay alive with their state
+// for as long as the shell), the unread badge and the read-only notice.
+//
+// The view keeps one slot per destination (slotList, constant). A slot is
+// built once its id is in `built` and shows the screen named in `screens`;
+// when a slot's screen changes (the session left or entered a workspace) the
+// view builds it afresh.
+class HomeShellState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vesk::Session *session READ session WRITE setSession NOTIFY sessionChanged)
+    Q_PROPERTY(QString page READ page NOTIFY pageChanged)
+    // The destinations shown: id, label, icon, activeIcon.
+    Q_PROPERTY(QVariantList destinations READ destinationValues NOTIFY destinationsChanged)
+    // One slot per destination, whether shown or not: id, placeholder title and
+    // message (for screens still to come).
+    Q_PROPERTY(QVariantList slotList READ slotList CONSTANT)
+    // The ids whose screens exist: opened, and still among the destinations.
+    Q_PROPERTY(QStringList built READ built NOTIFY builtChanged)
+    // id -> name of the screen its slot shows.
+    Q_PROPERTY(QVariantMap screens READ screens NOTIFY screensChanged)
+    // id -> badge text ("" for none); only "activity" ever has one.
+    Q_PROPERTY(QVariantMap badges READ badges NOTIFY badgesChanged)
+    Q_PROPERTY(QString readOnlyNotice READ readOnlyNoticeText NOTIFY noticeChanged)
+
+public:
+    static inline const QString startPage = QStringLiteral("data");
+
+    explicit HomeShellState(QObject *parent = nullptr);
+
+    // Shows a destination; the newly shown screen fades in (faded()). Choosing
+    // the destination already on view does nothing.
+    Q_INVOKABLE void go(const QString &id);
+
+    Session *session() const { return m_session; }
+    void setSession(Session *session);
+
+    QString page() const { return m_page; }
+    QStringList opened() const { return m_opened; }
+    const QList<Destination> &destinations() const { return m_destinations; }
+    QVariantList destinationValues() const;
+    QVariantList slotList() const;
+    QStringList built() const { return m_built; }
+    QVariantMap screens() const { return m_screens; }
+    QVariantMap badges() const { return m_badges; }
+    QString readOnlyNoticeText() const { return m_notice; }
+
+signals:
+    void sessionChanged();
+    void pageChanged();
+    void destinationsChanged();
+    void builtChanged();
+    void screensChanged();
+    void badgesChanged();
+    void noticeChanged();
+    // The working area should fade in from transparent (220 ms).
+    void faded();
+
+private:
+    // Follows the session: runs on every change it announces.
+    void rebuild();
+    void updateBuilt();
+    // Clears the unread alerts once the frame showing the activity screen is
+    // drawn (not while the view is being built).
+    void scheduleMarkRead();
+    void markReadNow();
+
+    QPointer<Session> m_session;
+    QString m_page = startPage;
+    QStringList m_opened{startPage};
+    QList<Destination> m_destinations;
+    QStringList m_built{startPage};
+    QVariantMap m_screens;
+    QVariantMap m_badges;
+    QString m_notice;
+    bool m_markScheduled = false;
+};
+
+} // namespace vesk
