@@ -4,6 +4,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace devserver {
 
@@ -18,6 +19,8 @@ constexpr qint64 kSocketReadBuffer = 1024 * 1024;
 constexpr qint64 kPauseOutputBytes = 16 * 1024 * 1024;
 // Unread notifications beyond this end the connection: its client is gone or stuck.
 constexpr qint64 kMaxOutputBytes = 256 * 1024 * 1024;
+// How long a connection being closed may take to deliver its last answer.
+constexpr int kCloseGraceMs = 5000;
 
 bool isLoopback(const QHostAddress &address) {
     if (address.isLoopback())
@@ -78,7 +81,9 @@ ClientConnection::ClientConnection(QTcpSocket *socket, ServerCore &core, bool tl
     readFrames();
 }
 
-ClientConnection::~ClientConnection() { m_core.detach(this); }
+ClientConnection::~ClientConnection() {
+    m_core.detach(this);
+}
 
 void ClientConnection::readFrames() {
     while (!m_finished && m_socket->state() == QAbstractSocket::ConnectedState) {
@@ -140,6 +145,8 @@ void ClientConnection::close(const QString &reason) {
     if (m_endReason.isEmpty())
         m_endReason = reason;
     m_socket->disconnectFromHost();
+    // The last answer goes out first, unless the client never reads it.
+    QTimer::singleShot(kCloseGraceMs, m_socket, &QTcpSocket::abort);
 }
 
 void ClientConnection::finish() {
@@ -147,13 +154,14 @@ void ClientConnection::finish() {
         return;
     m_finished = true;
     m_core.detach(this);
-    const QString user =
-        m_state.user.empty() ? QStringLiteral("(not signed in)") : QString::fromStdString(m_state.user);
-    const QString summary = QStringLiteral("%1 %2%3: %4 request(s) in %5 s, %6")
-                                .arg(m_state.peer, user, m_state.tls ? QStringLiteral(" tls") : QString())
-                                .arg(m_state.requests)
-                                .arg(QString::number(double(m_age.elapsed()) / 1000.0, 'f', 1),
-                                     m_endReason.isEmpty() ? QStringLiteral("closed") : m_endReason);
+    const QString user = m_state.user.empty() ? QStringLiteral("(not signed in)")
+                                              : QString::fromStdString(m_state.user);
+    const QString summary =
+        QStringLiteral("%1 %2%3: %4 request(s) in %5 s, %6")
+            .arg(m_state.peer, user, m_state.tls ? QStringLiteral(" tls") : QString())
+            .arg(m_state.requests)
+            .arg(QString::number(double(m_age.elapsed()) / 1000.0, 'f', 1),
+                 m_endReason.isEmpty() ? QStringLiteral("closed") : m_endReason);
     emit finished(this, summary);
     deleteLater();
 }

@@ -4,7 +4,9 @@
 
 namespace devserver {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::string lowercase(std::string_view text) {
     std::string out(text);
@@ -15,7 +17,9 @@ std::string lowercase(std::string_view text) {
     return out;
 }
 
-bool Word::is(std::string_view keyword) const { return quote == 0 && lowercase(text) == keyword; }
+bool Word::is(std::string_view keyword) const {
+    return quote == 0 && lowercase(text) == keyword;
+}
 
 CommandReader::CommandReader(std::string_view text, std::string usage)
     : m_text(text), m_usage(std::move(usage)) {}
@@ -86,6 +90,8 @@ std::string_view CommandReader::rest() {
     return rest;
 }
 
-void CommandReader::fail() const { throw RequestError::error("usage: " + m_usage); }
+void CommandReader::fail() const {
+    throw RequestError::error("usage: " + m_usage);
+}
 
 } // namespace devserver

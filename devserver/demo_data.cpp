@@ -30,12 +30,18 @@ struct Person {
 };
 
 constexpr std::array<Person, 12> kPeople = {{
-    {"Orvan Lisk", "Lyon", "FR", "admin", 41},   {"Mira Tassel", "Porto", "PT", "editor", 29},
-    {"Jonas Brell", "Ghent", "BE", "viewer", 35}, {"Ilse Varga", "Graz", "AT", "editor", 52},
-    {"Teo Marquand", "Lyon", "FR", "admin", 38},  {"Sana Okafor", "Leeds", "GB", "viewer", 24},
-    {"Pavel Drozd", "Brno", "CZ", "editor", 47},  {"Lina Moreau", "Nantes", "FR", "viewer", 31},
-    {"Kofi Asante", "Accra", "GH", "editor", 44}, {"Ada Fenwick", "York", "GB", "admin", 36},
-    {"Rui Caldas", "Braga", "PT", "viewer", 27},  {"Hana Sato", "Kobe", "JP", "editor", 33},
+    {"Orvan Lisk", "Lyon", "FR", "admin", 41},
+    {"Mira Tassel", "Porto", "PT", "editor", 29},
+    {"Jonas Brell", "Ghent", "BE", "viewer", 35},
+    {"Ilse Varga", "Graz", "AT", "editor", 52},
+    {"Teo Marquand", "Lyon", "FR", "admin", 38},
+    {"Sana Okafor", "Leeds", "GB", "viewer", 24},
+    {"Pavel Drozd", "Brno", "CZ", "editor", 47},
+    {"Lina Moreau", "Nantes", "FR", "viewer", 31},
+    {"Kofi Asante", "Accra", "GH", "editor", 44},
+    {"Ada Fenwick", "York", "GB", "admin", 36},
+    {"Rui Caldas", "Braga", "PT", "viewer", 27},
+    {"Hana Sato", "Kobe", "JP", "editor", 33},
 }};
 
 struct Topic {
@@ -78,7 +84,9 @@ std::string lowercaseAscii(std::string text) {
     return text;
 }
 
-double rounded(double value) { return std::round(value * 10000) / 10000; }
+double rounded(double value) {
+    return std::round(value * 10000) / 10000;
+}
 
 class Loader {
 public:
@@ -121,8 +129,12 @@ public:
 
     void orders(Workspace &workspace) {
         static constexpr std::array<std::pair<const char *, double>, 6> kItems = {{
-            {"TEA-SENCHA", 12.5}, {"MUG-STONE", 18.0}, {"KETTLE-1L", 54.9},
-            {"FILTER-50", 4.2},   {"GRINDER", 89.0},   {"BEANS-1KG", 23.75},
+            {"TEA-SENCHA", 12.5},
+            {"MUG-STONE", 18.0},
+            {"KETTLE-1L", 54.9},
+            {"FILTER-50", 4.2},
+            {"GRINDER", 89.0},
+            {"BEANS-1KG", 23.75},
         }};
         for (int n = 0; n < 16; ++n) {
             json::array items;
@@ -148,7 +160,8 @@ public:
             order["currency"] = "EUR";
             order["items"] = std::move(items);
             order["shipping"] = std::move(shipping);
-            order["placed"] = "2026-01-" + twoDigits(2 + n) + "T" + twoDigits(8 + n % 10) + ":15:00Z";
+            order["placed"] =
+                "2026-01-" + twoDigits(2 + n) + "T" + twoDigits(8 + n % 10) + ":15:00Z";
             const std::string key = "order:" + std::to_string(1001 + n);
             put(workspace, key, Kind::Object, order);
             // Orders move through their statuses: each step rewrites the
@@ -174,7 +187,8 @@ public:
                 document["lang"] = round % 3 == 2 ? "fr" : "en";
                 document["words"] = 600 + static_cast<int>((number * 337) % 2400);
                 document["embedding"] = std::move(embedding);
-                put(workspace, "doc:" + std::to_string(number++), Kind::Object, std::move(document));
+                put(workspace, "doc:" + std::to_string(number++), Kind::Object,
+                    std::move(document));
             }
         }
     }
@@ -210,7 +224,8 @@ public:
         put(workspace, "session:91bc", Kind::Object, std::move(session), 15 * kMinuteMs);
         put(workspace, "otp:ann", Kind::Number, 482913, 5 * kMinuteMs);
         put(workspace, "lock:report", Kind::Boolean, true, 2 * kMinuteMs);
-        put(workspace, "cache:home", Kind::String, "<html><body>Welcome back</body></html>", kHourMs);
+        put(workspace, "cache:home", Kind::String, "<html><body>Welcome back</body></html>",
+            kHourMs);
         json::object promo;
         promo["code"] = "SPRING26";
         promo["discount"] = 0.15;
@@ -218,7 +233,8 @@ public:
         // Short-lived keys that are already gone leave tombstones, as in real use.
         for (int i = 0; i < 6; ++i) {
             const std::string key = "tmp:upload:" + std::to_string(i);
-            put(workspace, key, Kind::String, json::string("chunk " + std::to_string(i) + " of a finished upload"));
+            put(workspace, key, Kind::String,
+                json::string("chunk " + std::to_string(i) + " of a finished upload"));
             m_core.database().remove(workspace, key);
         }
     }
@@ -244,8 +260,8 @@ public:
             seat = seat * 3 % 40;
             put(flights, std::string("flight:") + number, Kind::Object, std::move(flight));
         }
-        const std::array<std::array<const char *, 2>, 3> kHotels = {{
-            {"porto-ribeira", "Porto"}, {"paris-opera", "Paris"}, {"ghent-canal", "Ghent"}}};
+        const std::array<std::array<const char *, 2>, 3> kHotels = {
+            {{"porto-ribeira", "Porto"}, {"paris-opera", "Paris"}, {"ghent-canal", "Ghent"}}};
         int stars = 3;
         for (const auto &[name, city] : kHotels) {
             json::object hotel;
@@ -268,7 +284,8 @@ public:
             for (Account *account : {&ann, &bob}) {
                 account->home = "u_" + account->name;
                 Workspace &home = m_core.database().createWorkspace(account->home);
-                put(home, "notes:todo", Kind::String, json::string("Personal notes of " + account->name));
+                put(home, "notes:todo", Kind::String,
+                    json::string("Personal notes of " + account->name));
             }
         } else {
             ann.grants.push_back({"travel.*", Access::Write});
@@ -276,9 +293,12 @@ public:
         }
         ann.defaultWorkspace = "default";
         const qint64 nowMillis = nowMs();
-        accounts.recordFailure({nowMillis - 3 * kHourMs, "root", QStringLiteral("203.0.113.7"), "no such user"});
-        accounts.recordFailure({nowMillis - 2 * kHourMs, "admin", QStringLiteral("198.51.100.23"), "no such user"});
-        accounts.recordFailure({nowMillis - 25 * kMinuteMs, "ann", QStringLiteral("127.0.0.1"), "wrong password"});
+        accounts.recordFailure(
+            {nowMillis - 3 * kHourMs, "root", QStringLiteral("203.0.113.7"), "no such user"});
+        accounts.recordFailure(
+            {nowMillis - 2 * kHourMs, "admin", QStringLiteral("198.51.100.23"), "no such user"});
+        accounts.recordFailure(
+            {nowMillis - 25 * kMinuteMs, "ann", QStringLiteral("127.0.0.1"), "wrong password"});
     }
 
 private:

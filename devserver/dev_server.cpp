@@ -23,8 +23,8 @@ namespace {
 
 ServerConfig configFrom(const DevServer::Options &options) {
     ServerConfig config;
-    config.version = options.version.trimmed().isEmpty() ? QStringLiteral("2.1.0")
-                                                         : options.version.trimmed();
+    config.version =
+        options.version.trimmed().isEmpty() ? QStringLiteral("2.1.0") : options.version.trimmed();
     config.majorVersion = majorVersionOf(config.version);
     config.replicaOf = options.replicaOf.trimmed();
     config.authRequired = options.authRequired;
@@ -98,8 +98,9 @@ bool DevServer::listen() {
                           !m_options.tlsKeyPem.isEmpty();
     if (wantsTls) {
         if (!QSslSocket::supportsSsl()) {
-            m_error = QStringLiteral("TLS is not available: the TLS library could not be loaded (%1)")
-                          .arg(QSslSocket::sslLibraryVersionString());
+            m_error =
+                QStringLiteral("TLS is not available: the TLS library could not be loaded (%1)")
+                    .arg(QSslSocket::sslLibraryVersionString());
             return false;
         }
         QByteArray certificatePem = m_options.tlsCertificatePem;
@@ -141,15 +142,25 @@ bool DevServer::listen() {
     return true;
 }
 
-QString DevServer::host() const { return m_options.host; }
+QString DevServer::host() const {
+    return m_options.host;
+}
 
-quint16 DevServer::port() const { return m_listener ? m_listener->serverPort() : 0; }
+quint16 DevServer::port() const {
+    return m_listener ? m_listener->serverPort() : 0;
+}
 
-bool DevServer::isTls() const { return !m_core->config().tlsFingerprint.isEmpty(); }
+bool DevServer::isTls() const {
+    return !m_core->config().tlsFingerprint.isEmpty();
+}
 
-QString DevServer::tlsFingerprint() const { return m_core->config().tlsFingerprint; }
+QString DevServer::tlsFingerprint() const {
+    return m_core->config().tlsFingerprint;
+}
 
-QByteArray DevServer::tlsCertificatePem() const { return m_certificatePem; }
+QByteArray DevServer::tlsCertificatePem() const {
+    return m_certificatePem;
+}
 
 void DevServer::accept(QTcpSocket *socket, bool tls) {
     auto *connection =
@@ -208,4 +219,6 @@ void DevServer::createWorkspace(const QString &name) {
     m_core->database().createWorkspace(workspace);
 }
 
-int DevServer::connectionCount() const { return m_core->clientCount(); }
+int DevServer::connectionCount() const {
+    return m_core->clientCount();
+}

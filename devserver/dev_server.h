@@ -37,8 +37,8 @@ public:
         bool tlsSelfSigned = false;
         bool authRequired = false;
         QString version = QStringLiteral("2.1.0"); // the version reported
-        QString replicaOf; // not empty: a read-only replica of this address
-        bool demo = false; // load the sample data
+        QString replicaOf;                         // not empty: a read-only replica of this address
+        bool demo = false;                         // load the sample data
         bool debugCommands = false;
     };
 

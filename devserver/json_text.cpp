@@ -88,8 +88,8 @@ void write(const json::value &value, std::string &out, int indent, bool pretty) 
 
 std::optional<json::value> parseJson(std::string_view text, std::string &error) {
     boost::system::error_code code;
-    json::value value = json::parse(json::string_view(text.data(), text.size()), code, {},
-                                    parseOptions());
+    json::value value =
+        json::parse(json::string_view(text.data(), text.size()), code, {}, parseOptions());
     if (code) {
         error = code.message();
         return std::nullopt;

@@ -9,7 +9,7 @@ namespace devserver {
 namespace {
 
 constexpr size_t kMinMatch = 4;
-constexpr size_t kLastLiterals = 5;   // a block always ends with this many literals
+constexpr size_t kLastLiterals = 5;     // a block always ends with this many literals
 constexpr size_t kMatchStartLimit = 12; // no match may start closer than this to the end
 constexpr size_t kMaxOffset = 65535;
 constexpr int kHashBits = 12;
@@ -32,9 +32,11 @@ void appendLength(std::string &out, size_t length) {
     out += static_cast<char>(length);
 }
 
-void appendSequence(std::string &out, std::string_view literals, size_t offset, size_t matchLength) {
+void appendSequence(std::string &out, std::string_view literals, size_t offset,
+                    size_t matchLength) {
     const size_t literalCode = literals.size() < 15 ? literals.size() : 15;
-    const size_t matchCode = matchLength == 0 ? 0 : (matchLength - kMinMatch < 15 ? matchLength - kMinMatch : 15);
+    const size_t matchCode =
+        matchLength == 0 ? 0 : (matchLength - kMinMatch < 15 ? matchLength - kMinMatch : 15);
     out += static_cast<char>((literalCode << 4) | matchCode);
     if (literalCode == 15)
         appendLength(out, literals.size() - 15);

@@ -20,7 +20,8 @@ namespace {
 QByteArray readPem(const QString &path, const char *what) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("cannot read the TLS %1 %2 (%3)").arg(QLatin1String(what), path, file.errorString()));
+        fail(QStringLiteral("cannot read the TLS %1 %2 (%3)")
+                 .arg(QLatin1String(what), path, file.errorString()));
     // A PEM file is small; anything large is not one.
     const QByteArray content = file.read(1024 * 1024);
     if (content.isEmpty())
@@ -47,28 +48,34 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption host(QStringLiteral("host"),
                                   QStringLiteral("Address to listen on (default 127.0.0.1)."),
                                   QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Port to listen on, 0 for any free one (default 2911)."),
-                                  QStringLiteral("port"), QStringLiteral("2911"));
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Port to listen on, 0 for any free one (default 2911)."),
+        QStringLiteral("port"), QStringLiteral("2911"));
     const QCommandLineOption tlsCert(QStringLiteral("tls-cert"),
-                                     QStringLiteral("TLS certificate, PEM file."), QStringLiteral("file"));
+                                     QStringLiteral("TLS certificate, PEM file."),
+                                     QStringLiteral("file"));
     const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
                                     QStringLiteral("TLS private key, PEM file without passphrase."),
                                     QStringLiteral("file"));
     const QCommandLineOption tlsSelfSigned(
-        QStringLiteral("tls-self-signed"), QStringLiteral("TLS with a self-signed certificate made at start."));
+        QStringLiteral("tls-self-signed"),
+        QStringLiteral("TLS with a self-signed certificate made at start."));
     const QCommandLineOption auth(QStringLiteral("auth"),
                                   QStringLiteral("Require authentication from every connection."));
-    const QCommandLineOption version(QStringLiteral("version"),
-                                     QStringLiteral("Version to report (default 2.1.0); 1.x behaves as "
-                                                    "version 1: no projects, dates or times."),
-                                     QStringLiteral("version"), QStringLiteral("2.1.0"));
-    const QCommandLineOption replicaOf(QStringLiteral("replica-of"),
-                                       QStringLiteral("Report as a read-only replica of this address."),
-                                       QStringLiteral("address"));
+    const QCommandLineOption version(
+        QStringLiteral("version"),
+        QStringLiteral("Version to report (default 2.1.0); 1.x behaves as "
+                       "version 1: no projects, dates or times."),
+        QStringLiteral("version"), QStringLiteral("2.1.0"));
+    const QCommandLineOption replicaOf(
+        QStringLiteral("replica-of"),
+        QStringLiteral("Report as a read-only replica of this address."),
+        QStringLiteral("address"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Load the sample data."));
-    const QCommandLineOption debugCommands(QStringLiteral("debug-commands"),
-                                           QStringLiteral("Enable the \"debug\" commands for tests."));
+    const QCommandLineOption debugCommands(
+        QStringLiteral("debug-commands"),
+        QStringLiteral("Enable the \"debug\" commands for tests."));
     const QCommandLineOption account(
         QStringLiteral("account"),
         QStringLiteral("Add an account, or set one's password (vesk included): NAME:ROLE:PASSWORD, "
@@ -78,14 +85,16 @@ int main(int argc, char *argv[]) {
                        debugCommands, account});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
-        fail(QStringLiteral("unexpected argument \"%1\" (see --help)").arg(parser.positionalArguments().first()));
+        fail(QStringLiteral("unexpected argument \"%1\" (see --help)")
+                 .arg(parser.positionalArguments().first()));
 
     DevServer::Options options;
     options.host = parser.value(host);
     bool portOk = false;
     const uint portNumber = parser.value(port).toUInt(&portOk);
     if (!portOk || portNumber > 65535)
-        fail(QStringLiteral("the port \"%1\" is not a number from 0 to 65535").arg(parser.value(port)));
+        fail(QStringLiteral("the port \"%1\" is not a number from 0 to 65535")
+                 .arg(parser.value(port)));
     options.port = static_cast<quint16>(portNumber);
     if (parser.isSet(tlsCert) != parser.isSet(tlsKey))
         fail(QStringLiteral("--tls-cert and --tls-key go together"));
@@ -114,7 +123,8 @@ int main(int argc, char *argv[]) {
         if (name.isEmpty() || spec.count(QLatin1Char(':')) < 2 ||
             (role != QLatin1String("admin") && role != QLatin1String("editor") &&
              role != QLatin1String("viewer")))
-            fail(QStringLiteral("--account takes NAME:ROLE:PASSWORD with ROLE admin, editor or viewer"));
+            fail(QStringLiteral(
+                "--account takes NAME:ROLE:PASSWORD with ROLE admin, editor or viewer"));
         server.addAccount(name, password, role);
     }
     QObject::connect(&server, &DevServer::logLine, &logLine);
@@ -122,11 +132,13 @@ int main(int argc, char *argv[]) {
         fail(server.errorString());
 
     if (server.isTls())
-        logLine(QStringLiteral("TLS certificate SHA-256 fingerprint %1").arg(server.tlsFingerprint()));
+        logLine(
+            QStringLiteral("TLS certificate SHA-256 fingerprint %1").arg(server.tlsFingerprint()));
     QString shownHost = options.host;
     if (shownHost.contains(QLatin1Char(':')) && !shownHost.startsWith(QLatin1Char('[')))
         shownHost = QLatin1Char('[') + shownHost + QLatin1Char(']');
-    std::printf("vazari-devserver listening on %s:%u\n", qPrintable(shownHost), unsigned(server.port()));
+    std::printf("vazari-devserver listening on %s:%u\n", qPrintable(shownHost),
+                unsigned(server.port()));
     std::fflush(stdout);
     return app.exec();
 }

@@ -10,7 +10,9 @@ namespace devserver {
 
 namespace {
 
-json::string toJson(const QString &text) { return json::string(text.toStdString()); }
+json::string toJson(const QString &text) {
+    return json::string(text.toStdString());
+}
 
 std::string storagePath(const Workspace &workspace) {
     return "(in memory: the development server writes nothing to disk) " + workspace.name();
@@ -34,8 +36,8 @@ json::object whoamiReport(ServerCore &core, ConnectionState &state) {
     answer["can_write"] = access == Access::Write && !config.isReplica();
     // Servers before version 2 did not report it; clients then work it out themselves.
     if (config.hasProjects())
-        answer["can_compact"] =
-            workspace && !config.isReplica() && mayCompact(account, *workspace, core.database(), config);
+        answer["can_compact"] = workspace && !config.isReplica() &&
+                                mayCompact(account, *workspace, core.database(), config);
     answer["replica"] = config.isReplica();
     answer["auth_required"] = config.authRequired;
     answer["version"] = toJson(config.version);

@@ -21,10 +21,11 @@ std::optional<RequestFrame> FrameReader::next() {
     const char *start = m_buffer.constData() + m_offset;
     const quint32 length = qFromBigEndian<quint32>(start);
     if (length < 2 || length > kMaxFrameLength) {
-        m_error = length < 2 ? QStringLiteral("a frame length of %1 cannot hold an opcode").arg(length)
-                             : QStringLiteral("a frame length of %1 bytes is over the limit of %2")
-                                   .arg(length)
-                                   .arg(kMaxFrameLength);
+        m_error = length < 2
+                      ? QStringLiteral("a frame length of %1 cannot hold an opcode").arg(length)
+                      : QStringLiteral("a frame length of %1 bytes is over the limit of %2")
+                            .arg(length)
+                            .arg(kMaxFrameLength);
         m_buffer.clear();
         m_offset = 0;
         return std::nullopt;

@@ -13,7 +13,8 @@ namespace devserver {
 // Reading the members of a JSON call; a member of the wrong type throws
 // RequestError naming it.
 std::string requiredString(const boost::json::object &request, std::string_view name);
-std::optional<std::string> optionalString(const boost::json::object &request, std::string_view name);
+std::optional<std::string> optionalString(const boost::json::object &request,
+                                          std::string_view name);
 // A whole number within [minimum, maximum]; a fractional number is cut.
 std::optional<qint64> optionalInteger(const boost::json::object &request, std::string_view name,
                                       qint64 minimum, qint64 maximum);

@@ -65,18 +65,20 @@ ServerCore::Reply ServerCore::handle(ConnectionState &state, quint16 opcode,
 }
 
 ServerCore::Reply ServerCore::hello() const {
-    QString text = QStringLiteral("VazaRI %1 (development server)\nversion=%1\nauth=%2\nrole=%3\ntls=%4")
-                       .arg(m_config.version,
-                            m_config.authRequired ? QStringLiteral("required") : QStringLiteral("optional"),
-                            m_config.isReplica() ? QStringLiteral("replica") : QStringLiteral("master"),
-                            m_config.tlsFingerprint.isEmpty() ? QStringLiteral("off") : QStringLiteral("on"));
+    QString text =
+        QStringLiteral("VazaRI %1 (development server)\nversion=%1\nauth=%2\nrole=%3\ntls=%4")
+            .arg(m_config.version,
+                 m_config.authRequired ? QStringLiteral("required") : QStringLiteral("optional"),
+                 m_config.isReplica() ? QStringLiteral("replica") : QStringLiteral("master"),
+                 m_config.tlsFingerprint.isEmpty() ? QStringLiteral("off") : QStringLiteral("on"));
     return {0, text.toUtf8()};
 }
 
 ServerCore::Reply ServerCore::authenticate(ConnectionState &state, const QByteArray &payload) {
     const qsizetype zero = payload.indexOf('\0');
     if (zero < 0) {
-        m_accounts.recordFailure({nowMs(), "?", state.peerAddress, "malformed authentication frame"});
+        m_accounts.recordFailure(
+            {nowMs(), "?", state.peerAddress, "malformed authentication frame"});
         return failure("permission denied: the authentication frame is the user name, a zero "
                        "byte, then the password");
     }
@@ -93,13 +95,13 @@ std::optional<std::string> ServerCore::signIn(ConnectionState &state, std::strin
     const std::string shownUser = isValidUtf8(user) ? std::string(user.substr(0, 64)) : "?";
     Account *account = isValidUtf8(user) ? m_accounts.find(user) : nullptr;
     if (!account || !m_accounts.passwordMatches(*account, password)) {
-        m_accounts.recordFailure({nowMs(), shownUser, state.peerAddress,
-                                  account ? "wrong password" : "no such user"});
+        m_accounts.recordFailure(
+            {nowMs(), shownUser, state.peerAddress, account ? "wrong password" : "no such user"});
         return std::string("permission denied: wrong user name or password");
     }
     if (!account->hasPassword() && !state.loopback) {
-        m_accounts.recordFailure(
-            {nowMs(), shownUser, state.peerAddress, "account without a password, from another machine"});
+        m_accounts.recordFailure({nowMs(), shownUser, state.peerAddress,
+                                  "account without a password, from another machine"});
         return "permission denied: the account \"" + account->name +
                "\" has no password, so it can connect only from the server's own machine";
     }
@@ -118,8 +120,8 @@ ServerCore::Reply ServerCore::textCommand(ConnectionState &state, const QByteArr
 
 ServerCore::Reply ServerCore::jsonCall(ConnectionState &state, const QByteArray &payload) {
     std::string error;
-    const auto parsed =
-        parseJson(std::string_view(payload.constData(), static_cast<size_t>(payload.size())), error);
+    const auto parsed = parseJson(
+        std::string_view(payload.constData(), static_cast<size_t>(payload.size())), error);
     if (!parsed)
         return failure("Error: the request is not valid JSON (" + error + ")");
     const auto *request = parsed->if_object();
@@ -153,13 +155,15 @@ Account &ServerCore::administrator(ConnectionState &state, std::string_view acti
 Workspace &ServerCore::currentWorkspace(ConnectionState &state, Access needed) {
     Account &account = caller(state);
     if (!state.workspace)
-        throw RequestError::error("no workspace selected: switch to one with workspace switch NAME");
+        throw RequestError::error(
+            "no workspace selected: switch to one with workspace switch NAME");
     Workspace *workspace = m_database.workspace(*state.workspace);
     if (!workspace)
         throw RequestError::error("the workspace \"" + *state.workspace + "\" no longer exists");
     const Access access = accessTo(account, workspace->name(), m_config);
     if (access == Access::None)
-        throw RequestError::denied("you have no access to the workspace \"" + workspace->name() + "\"");
+        throw RequestError::denied("you have no access to the workspace \"" + workspace->name() +
+                                   "\"");
     if (needed == Access::Write) {
         refuseOnReplica();
         if (account.role == Role::Viewer)
@@ -173,11 +177,13 @@ Workspace &ServerCore::currentWorkspace(ConnectionState &state, Access needed) {
 
 void ServerCore::refuseOnReplica() const {
     if (m_config.isReplica())
-        throw RequestError::error("this server is a replica of " + m_config.replicaOf.toStdString() +
-                                  ": it is read-only");
+        throw RequestError::error("this server is a replica of " +
+                                  m_config.replicaOf.toStdString() + ": it is read-only");
 }
 
-void ServerCore::attach(ClientConnection *connection) { m_connections.push_back(connection); }
+void ServerCore::attach(ClientConnection *connection) {
+    m_connections.push_back(connection);
+}
 
 void ServerCore::detach(ClientConnection *connection) {
     m_connections.erase(std::remove(m_connections.begin(), m_connections.end(), connection),

@@ -107,7 +107,9 @@ ShellReply Shell::run(ConnectionState &state, std::string_view command) {
     return reply;
 }
 
-void Shell::help(ConnectionState &, std::string_view, ShellReply &reply) { reply.line(kHelp); }
+void Shell::help(ConnectionState &, std::string_view, ShellReply &reply) {
+    reply.line(kHelp);
+}
 
 void Shell::whoami(ConnectionState &state, std::string_view arguments, ShellReply &reply) {
     CommandReader(arguments, "whoami").expectEnd();
@@ -116,7 +118,8 @@ void Shell::whoami(ConnectionState &state, std::string_view arguments, ShellRepl
                        std::string(report.at("role").get_string()) + ")";
     if (state.workspace)
         text += ", workspace \"" + *state.workspace + "\" (" +
-                std::string(report.at("can_write").get_bool() ? "read and write" : "read only") + ")";
+                std::string(report.at("can_write").get_bool() ? "read and write" : "read only") +
+                ")";
     else
         text += ", in no workspace";
     reply.line(text);

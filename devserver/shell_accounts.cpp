@@ -82,7 +82,8 @@ void Shell::dropUser(ConnectionState &state, std::string_view arguments, ShellRe
     m_core.refuseOnReplica();
     Account &account = existingAccount(m_core.accounts(), name.text);
     if (account.builtin)
-        throw RequestError::error("the built-in account \"" + account.name + "\" cannot be dropped");
+        throw RequestError::error("the built-in account \"" + account.name +
+                                  "\" cannot be dropped");
     if (&account == &self)
         throw RequestError::error("you cannot drop your own account");
     const std::string home = account.home;

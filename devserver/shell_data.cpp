@@ -71,11 +71,13 @@ WhereClause whereClause(std::string_view arguments, bool allowLimit, const std::
     if (op == std::string_view::npos)
         throw RequestError::error("usage: " + usage);
     size_t opEnd = op;
-    while (opEnd < rest.size() && std::string_view("=!<>").find(rest[opEnd]) != std::string_view::npos)
+    while (opEnd < rest.size() &&
+           std::string_view("=!<>").find(rest[opEnd]) != std::string_view::npos)
         ++opEnd;
     const auto comparison = comparisonFromText(rest.substr(op, opEnd - op));
     if (!comparison)
-        throw RequestError::error("unknown comparison \"" + std::string(rest.substr(op, opEnd - op)) +
+        throw RequestError::error("unknown comparison \"" +
+                                  std::string(rest.substr(op, opEnd - op)) +
                                   "\" (=, !=, >, >=, <, <=)");
     clause.comparison = *comparison;
     clause.target = parseTarget(rest.substr(0, op));
@@ -140,8 +142,9 @@ void Shell::get(ConnectionState &state, std::string_view arguments, ShellReply &
 }
 
 void Shell::getWhere(ConnectionState &state, std::string_view arguments, ShellReply &reply) {
-    const WhereClause clause =
-        whereClause(arguments, true, "get where TARGET OP VALUE [limit N], e.g. get where user:*.role = \"admin\" limit 10");
+    const WhereClause clause = whereClause(
+        arguments, true,
+        "get where TARGET OP VALUE [limit N], e.g. get where user:*.role = \"admin\" limit 10");
     const Workspace &workspace = m_core.currentWorkspace(state, Access::Read);
     const QueryResult result = runQuery(workspace, clause.target, clause.comparison, clause.value,
                                         clause.limit.value_or(kDefaultWhereLimit));
@@ -155,8 +158,8 @@ void Shell::getWhere(ConnectionState &state, std::string_view arguments, ShellRe
 }
 
 void Shell::count(ConnectionState &state, std::string_view arguments, ShellReply &reply) {
-    const WhereClause clause =
-        whereClause(arguments, false, "count where TARGET OP VALUE, e.g. count where user:*.role = \"admin\"");
+    const WhereClause clause = whereClause(
+        arguments, false, "count where TARGET OP VALUE, e.g. count where user:*.role = \"admin\"");
     const Workspace &workspace = m_core.currentWorkspace(state, Access::Read);
     const QueryResult result =
         runQuery(workspace, clause.target, clause.comparison, clause.value, 0);
@@ -175,7 +178,8 @@ void Shell::put(ConnectionState &state, std::string_view arguments, ShellReply &
     auto sent = parseJsonPrefix(rest, consumed, error);
     if (!sent)
         throw RequestError::error("the value is JSON: text between double quotes, a number, true, "
-                                  "false, null, [...] or {...} (" + error + ")");
+                                  "false, null, [...] or {...} (" +
+                                  error + ")");
     CommandReader options(rest.substr(consumed), reader.usage());
     std::optional<Kind> kind;
     std::optional<qint64> expiresAt;

@@ -61,7 +61,8 @@ void Shell::debug(ConnectionState &state, std::string_view arguments, ShellReply
         reader.expectEnd();
         if (!config.isReplica() && config.replicas == 0)
             config.replicas = 1;
-        reply.line("replication lag is now " + std::to_string(config.replicationLag) + " operations");
+        reply.line("replication lag is now " + std::to_string(config.replicationLag) +
+                   " operations");
     } else if (action.is("link")) {
         const Word status = reader.word();
         reader.expectEnd();
@@ -78,7 +79,8 @@ void Shell::debug(ConnectionState &state, std::string_view arguments, ShellReply
             reply.line("no compaction error");
         } else {
             workspace.storage().compactError = text;
-            reply.line("the last automatic compaction of \"" + workspace.name() + "\" failed: " + text);
+            reply.line("the last automatic compaction of \"" + workspace.name() +
+                       "\" failed: " + text);
         }
     } else if (action.is("notify")) {
         const std::string text(reader.rest());
@@ -124,8 +126,8 @@ void Shell::debug(ConnectionState &state, std::string_view arguments, ShellReply
         for (qint64 i = 0; i < count; ++i) {
             char number[24];
             std::snprintf(number, sizeof number, "%07lld", static_cast<long long>(i));
-            workspace.store(prefix.text + number, Kind::String, json::value("value " + std::string(number)),
-                            now, 0);
+            workspace.store(prefix.text + number, Kind::String,
+                            json::value("value " + std::string(number)), now, 0);
         }
         reply.line(std::to_string(count) + " keys written under " + prefix.text);
     } else {

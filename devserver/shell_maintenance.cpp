@@ -20,10 +20,11 @@ std::string compactRefusal(const Account &account, const Workspace &workspace,
                "\"; you can compact your personal workspace \"u_" + account.name + "\"";
     const std::string project = workspace.project();
     if (project.empty())
-        return "only an administrator can compact \"" + workspace.name() + "\", outside any project";
+        return "only an administrator can compact \"" + workspace.name() +
+               "\", outside any project";
     return "compacting \"" + workspace.name() +
-           "\" needs an administrator, or write access to every workspace of project \"" +
-           project + "\" (grant write on " + project + ".*)";
+           "\" needs an administrator, or write access to every workspace of project \"" + project +
+           "\" (grant write on " + project + ".*)";
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 namespace devserver {
 
 void Shell::workspace(ConnectionState &state, std::string_view arguments, ShellReply &reply) {
-    CommandReader reader(arguments, "workspace list, workspace switch NAME or workspace create NAME");
+    CommandReader reader(arguments,
+                         "workspace list, workspace switch NAME or workspace create NAME");
     Account &account = m_core.caller(state);
     const ServerConfig &config = m_core.config();
     Database &database = m_core.database();
@@ -95,7 +96,8 @@ void Shell::project(ConnectionState &state, std::string_view arguments, ShellRep
 }
 
 void Shell::config(ConnectionState &state, std::string_view arguments, ShellReply &reply) {
-    CommandReader reader(arguments, "config set auth_required true|false, or config get auth_required");
+    CommandReader reader(arguments,
+                         "config set auth_required true|false, or config get auth_required");
     const Word action = reader.word();
     const Word setting = reader.word();
     if (!setting.is("auth_required"))

@@ -29,7 +29,9 @@ std::string formatBytes(qint64 bytes) {
     return withOneDecimal(mb / 1024, "GB");
 }
 
-std::string formatPercent(double fraction) { return withOneDecimal(fraction * 100, "%"); }
+std::string formatPercent(double fraction) {
+    return withOneDecimal(fraction * 100, "%");
+}
 
 std::string formatTimestamp(qint64 msSinceEpoch) {
     return QDateTime::fromMSecsSinceEpoch(msSinceEpoch, QTimeZone::utc())
@@ -38,6 +40,8 @@ std::string formatTimestamp(qint64 msSinceEpoch) {
            " UTC";
 }
 
-std::string formatMilliseconds(double ms) { return withOneDecimal(ms, "ms"); }
+std::string formatMilliseconds(double ms) {
+    return withOneDecimal(ms, "ms");
+}
 
 } // namespace devserver

@@ -28,7 +28,9 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string inQuotes(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 std::string_view requireText(Kind kind, const json::value &sent) {
     if (!sent.is_string())
@@ -42,7 +44,9 @@ QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string toStd(const QString &text) { return text.toUtf8().toStdString(); }
+std::string toStd(const QString &text) {
+    return text.toUtf8().toStdString();
+}
 
 QTime parseTime(const QRegularExpressionMatch &match, int first) {
     const int hours = match.captured(first).toInt();
@@ -62,9 +66,10 @@ QString timeText(const QTime &time) {
 json::value normalizeDate(std::string_view text) {
     static const QRegularExpression pattern(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
     const auto match = pattern.match(toQString(text));
-    const QDate date = match.hasMatch() ? QDate(match.captured(1).toInt(),
-                                                match.captured(2).toInt(), match.captured(3).toInt())
-                                        : QDate();
+    const QDate date =
+        match.hasMatch()
+            ? QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt())
+            : QDate();
     if (!date.isValid())
         throw RequestError::error(inQuotes(text) + " is not a date (YYYY-MM-DD, e.g. 2026-10-27)");
     return json::value(toStd(date.toString(Qt::ISODate)));
@@ -76,7 +81,8 @@ json::value normalizeTime(std::string_view text) {
     const auto match = pattern.match(toQString(text));
     const QTime time = match.hasMatch() ? parseTime(match, 1) : QTime();
     if (!time.isValid())
-        throw RequestError::error(inQuotes(text) + " is not a time (HH:MM or HH:MM:SS, e.g. 08:00:00)");
+        throw RequestError::error(inQuotes(text) +
+                                  " is not a time (HH:MM or HH:MM:SS, e.g. 08:00:00)");
     return json::value(toStd(timeText(time)));
 }
 
@@ -119,9 +125,9 @@ json::value normalizeDateTime(std::string_view text) {
 }
 
 json::value normalizeBytes(std::string_view text) {
-    const auto decoded = QByteArray::fromBase64Encoding(
-        QByteArray(text.data(), static_cast<qsizetype>(text.size())),
-        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(QByteArray(text.data(), static_cast<qsizetype>(text.size())),
+                                       QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw RequestError::error("bytes are written in Base64 (e.g. SGVsbG8=), and " +
                                   inQuotes(text.substr(0, 40)) + " is not Base64");
@@ -138,7 +144,9 @@ std::optional<Kind> kindFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view kindName(Kind kind) { return kKindNames[static_cast<size_t>(kind)]; }
+std::string_view kindName(Kind kind) {
+    return kKindNames[static_cast<size_t>(kind)];
+}
 
 bool kindNeedsVersion2(Kind kind) {
     return kind == Kind::Date || kind == Kind::DateTime || kind == Kind::Time;

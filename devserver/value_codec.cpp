@@ -72,8 +72,8 @@ std::string encodeValue(Kind kind, const json::value &value) {
     if (value.is_string()) {
         const auto &text = value.get_string();
         if (kind == Kind::Bytes) {
-            const QByteArray decoded =
-                QByteArray::fromBase64(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+            const QByteArray decoded = QByteArray::fromBase64(
+                QByteArray(text.data(), static_cast<qsizetype>(text.size())));
             bytes.assign(decoded.constData(), static_cast<size_t>(decoded.size()));
         } else {
             bytes.assign(text.data(), text.size());

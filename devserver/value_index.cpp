@@ -111,8 +111,10 @@ std::vector<std::string> ValueIndex::candidates(Comparison comparison,
     }
     const Ordered probe = orderedOf(value);
     // The first and past-the-last entries of the probe's rank, and of its exact value.
-    const auto rankBegin = m_entries.lower_bound({Ordered{probe.rank, -std::numeric_limits<double>::infinity(), {}}, {}});
-    const auto rankEnd = m_entries.lower_bound({Ordered{probe.rank + 1, -std::numeric_limits<double>::infinity(), {}}, {}});
+    const auto rankBegin = m_entries.lower_bound(
+        {Ordered{probe.rank, -std::numeric_limits<double>::infinity(), {}}, {}});
+    const auto rankEnd = m_entries.lower_bound(
+        {Ordered{probe.rank + 1, -std::numeric_limits<double>::infinity(), {}}, {}});
     const auto equalBegin = m_entries.lower_bound({probe, {}});
     auto equalEnd = equalBegin;
     while (equalEnd != rankEnd && equalEnd->first == probe)

@@ -27,7 +27,8 @@ public:
     void remove(const std::string &key);
 
     // Keys whose indexed value may satisfy "field {comparison} value", in index order.
-    std::vector<std::string> candidates(Comparison comparison, const boost::json::value &value) const;
+    std::vector<std::string> candidates(Comparison comparison,
+                                        const boost::json::value &value) const;
 
     // Every key holding a vector (a non-empty array of numbers) in the field.
     size_t vectorCount() const { return m_vectors; }

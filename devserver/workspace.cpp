@@ -97,9 +97,9 @@ std::optional<Entry> Workspace::erase(std::string_view key) {
     return entry;
 }
 
-size_t Workspace::forEachMatching(
-    std::string_view pattern,
-    const std::function<bool(const KeyMap::value_type &)> &visit) const {
+size_t
+Workspace::forEachMatching(std::string_view pattern,
+                           const std::function<bool(const KeyMap::value_type &)> &visit) const {
     const std::string_view prefix = literalPrefix(pattern);
     const bool exact = !hasWildcard(pattern);
     size_t read = 0;
@@ -107,8 +107,7 @@ size_t Workspace::forEachMatching(
         if (it->first.compare(0, prefix.size(), prefix) != 0)
             break;
         ++read;
-        if ((exact ? it->first == pattern : globMatch(pattern, it->first)) &&
-            !visit(*it))
+        if ((exact ? it->first == pattern : globMatch(pattern, it->first)) && !visit(*it))
             break;
         if (exact)
             break;
@@ -145,7 +144,9 @@ const ValueIndex &Workspace::createIndex(const Target &target) {
     return it->second;
 }
 
-bool Workspace::dropIndex(const std::string &name) { return m_indexes.erase(name) > 0; }
+bool Workspace::dropIndex(const std::string &name) {
+    return m_indexes.erase(name) > 0;
+}
 
 qint64 Workspace::memoryBytes() const {
     qint64 bytes = m_storage.keyBytes + static_cast<qint64>(m_entries.size()) * kKeyOverheadBytes;
@@ -222,7 +223,8 @@ void Workspace::setDamagedRecords(qint64 count) {
 
 void Workspace::setFragmentation(double fraction) {
     if (fraction >= 0 && fraction < 1)
-        m_storage.fileBytes = static_cast<qint64>(static_cast<double>(m_storage.liveBytes) / (1 - fraction));
+        m_storage.fileBytes =
+            static_cast<qint64>(static_cast<double>(m_storage.liveBytes) / (1 - fraction));
     m_storage.fragmentationOverride = fraction;
 }
 

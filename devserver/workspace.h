@@ -101,11 +101,11 @@ public:
     qint64 memoryBytes() const;
 
     // Maintenance.
-    qint64 compact();                           // returns the bytes reclaimed
+    qint64 compact(); // returns the bytes reclaimed
     void recompress(Compression compression);
     IntegrityCheck check(qint64 nowMs);
-    void setDamagedRecords(qint64 count);       // debug: damage or heal records
-    void setFragmentation(double fraction);     // debug
+    void setDamagedRecords(qint64 count);   // debug: damage or heal records
+    void setFragmentation(double fraction); // debug
 
 private:
     static qint64 recordBytes(const std::string &key, const Entry &entry);

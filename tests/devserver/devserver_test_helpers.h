@@ -14,7 +14,8 @@
 
 namespace json = boost::json;
 
-inline std::unique_ptr<DevServer> startDevServer(DevServer::Options options = DevServer::Options()) {
+inline std::unique_ptr<DevServer>
+startDevServer(DevServer::Options options = DevServer::Options()) {
     options.port = 0;
     auto server = std::make_unique<DevServer>(options);
     if (!server->listen())
@@ -29,8 +30,8 @@ inline DevServer::Options withDebugCommands(DevServer::Options options = DevServ
 
 // A connected client; signed in as the given account unless it is empty
 // (then it is the built-in administrator of a loopback connection).
-inline std::unique_ptr<DevServerRawClient> connectClient(DevServer &server, const QString &user = {},
-                                                         const QString &password = {}) {
+inline std::unique_ptr<DevServerRawClient>
+connectClient(DevServer &server, const QString &user = {}, const QString &password = {}) {
     auto client = std::make_unique<DevServerRawClient>();
     if (!client->connectTo(server.port(), server.isTls()))
         qFatal("cannot connect to the development server");
@@ -40,12 +41,17 @@ inline std::unique_ptr<DevServerRawClient> connectClient(DevServer &server, cons
 }
 
 inline QString textOf(const json::value *value) {
-    return value && value->is_string() ? QString::fromStdString(std::string(value->get_string())) : QString();
+    return value && value->is_string() ? QString::fromStdString(std::string(value->get_string()))
+                                       : QString();
 }
 
-inline QString member(const json::object &object, const char *name) { return textOf(object.if_contains(name)); }
+inline QString member(const json::object &object, const char *name) {
+    return textOf(object.if_contains(name));
+}
 
-inline QString errorOf(const json::object &answer) { return member(answer, "error"); }
+inline QString errorOf(const json::object &answer) {
+    return member(answer, "error");
+}
 
 inline qint64 integer(const json::object &object, const char *name) {
     const json::value *value = object.if_contains(name);
@@ -64,7 +70,9 @@ inline QStringList keysOf(const json::array &rows, const char *name = "key") {
     return keys;
 }
 
-inline json::value parsedJson(const char *text) { return json::parse(text); }
+inline json::value parsedJson(const char *text) {
+    return json::parse(text);
+}
 
 // Reply lines of a text command without their markers, and whether any was an error.
 inline QStringList texts(const QStringList &lines) {

@@ -90,7 +90,8 @@ void DevServerMaintenance::compressionIsMeasured() {
     QCOMPARE(integer(before, "raw_value_bytes"), qint64(repetitive.size() + 1));
 
     const QStringList reply = texts(m_client->exec("compress " + algorithm));
-    QVERIFY2(reply.first().startsWith("\"default\" now stores its values with " + algorithm), qPrintable(reply.first()));
+    QVERIFY2(reply.first().startsWith("\"default\" now stores its values with " + algorithm),
+             qPrintable(reply.first()));
     const json::object after = stats();
     QCOMPARE(member(after, "compression"), algorithm);
     QCOMPARE(integer(after, "raw_value_bytes"), integer(before, "raw_value_bytes"));
@@ -111,13 +112,15 @@ void DevServerMaintenance::integrityCheckFindsDamagedRecords() {
     QVERIFY(stats().at("last_check").as_object().contains("at"));
     for (int i = 0; i < 4; ++i)
         m_client->exec(QString("put rec:%1 %1").arg(i));
-    QCOMPARE(m_client->exec("debug checksum-errors 2"), QStringList{"+2 damaged record(s) in \"default\""});
+    QCOMPARE(m_client->exec("debug checksum-errors 2"),
+             QStringList{"+2 damaged record(s) in \"default\""});
     QCOMPARE(integer(stats(), "checksum_errors"), qint64(2));
 
     const QStringList found = texts(m_client->exec("check"));
     QVERIFY2(found.first().endsWith(": 2 damaged"), qPrintable(found.first()));
-    QCOMPARE(found.mid(1), (QStringList{"  checksum mismatch: rec:0 (write it again to repair it)",
-                                        "  checksum mismatch: rec:1 (write it again to repair it)"}));
+    QCOMPARE(found.mid(1),
+             (QStringList{"  checksum mismatch: rec:0 (write it again to repair it)",
+                          "  checksum mismatch: rec:1 (write it again to repair it)"}));
     const json::object checked = stats();
     QCOMPARE(integer(checked.at("last_check").as_object(), "errors"), qint64(2));
     QCOMPARE(integer(checked.at("last_check").as_object(), "records"), qint64(4));
@@ -139,11 +142,26 @@ void DevServerMaintenance::debugCommandsStageFaults_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("value"); // JSON
-    QTest::newRow("fragmentation, exactly") << "" << "debug fragmentation 0.3" << "fragmentation" << "0.3";
-    QTest::newRow("fragmentation above 1") << "" << "debug fragmentation 1.5" << "fragmentation" << "1.5";
-    QTest::newRow("replication lag") << "" << "debug replication-lag 1001" << "replication_lag" << "1001";
-    QTest::newRow("a replica's link goes down") << "10.0.0.5:2911" << "debug link down" << "link_status" << R"j("down (connection refused)")j";
-    QTest::newRow("a compaction error") << "" << "debug compact-error disk full" << "compact_error" << R"("disk full")";
+    QTest::newRow("fragmentation, exactly") << ""
+                                            << "debug fragmentation 0.3"
+                                            << "fragmentation"
+                                            << "0.3";
+    QTest::newRow("fragmentation above 1") << ""
+                                           << "debug fragmentation 1.5"
+                                           << "fragmentation"
+                                           << "1.5";
+    QTest::newRow("replication lag") << ""
+                                     << "debug replication-lag 1001"
+                                     << "replication_lag"
+                                     << "1001";
+    QTest::newRow("a replica's link goes down") << "10.0.0.5:2911"
+                                                << "debug link down"
+                                                << "link_status"
+                                                << R"j("down (connection refused)")j";
+    QTest::newRow("a compaction error") << ""
+                                        << "debug compact-error disk full"
+                                        << "compact_error"
+                                        << R"("disk full")";
 }
 
 void DevServerMaintenance::debugCommandsStageFaults() {
@@ -166,13 +184,29 @@ void DevServerMaintenance::whoMayCompact_data() {
     QTest::addColumn<QString>("grant");
     QTest::addColumn<QString>("workspace");
     QTest::addColumn<QString>("reply");
-    QTest::newRow("an administrator") << "admin" << "" << "default" << "";
-    QTest::newRow("a viewer") << "viewer" << "default" << "default" << "-permission denied: the viewer role is read-only";
-    QTest::newRow("an editor outside any project") << "editor" << "default" << "default"
+    QTest::newRow("an administrator") << "admin"
+                                      << ""
+                                      << "default"
+                                      << "";
+    QTest::newRow("a viewer") << "viewer"
+                              << "default"
+                              << "default"
+                              << "-permission denied: the viewer role is read-only";
+    QTest::newRow("an editor outside any project")
+        << "editor"
+        << "default"
+        << "default"
         << "-permission denied: only an administrator can compact \"default\", outside any project";
-    QTest::newRow("an editor with write on the whole project") << "editor" << "travel.*" << "travel.flights" << "";
-    QTest::newRow("an editor with write on one workspace of the project") << "editor" << "travel.flights" << "travel.flights"
-        << "-permission denied: compacting \"travel.flights\" needs an administrator, or write access to every "
+    QTest::newRow("an editor with write on the whole project") << "editor"
+                                                               << "travel.*"
+                                                               << "travel.flights"
+                                                               << "";
+    QTest::newRow("an editor with write on one workspace of the project")
+        << "editor"
+        << "travel.flights"
+        << "travel.flights"
+        << "-permission denied: compacting \"travel.flights\" needs an administrator, or write "
+           "access to every "
            "workspace of project \"travel\" (grant write on travel.*)";
 }
 
@@ -232,14 +266,17 @@ void DevServerMaintenance::theDemoIsMeaningful() {
     QCOMPARE(client->exec("count where user:*.role = \"admin\""), QStringList{"+3"});
     const json::object document = client->api({{"op", "get"}, {"key", "doc:1"}});
     QCOMPARE(document.at("value").as_object().at("embedding").as_array().size(), size_t(8));
-    const json::object similar = client->api({{"op", "similar"}, {"target", "doc:*.embedding"},
-                                              {"vector", document.at("value").as_object().at("embedding")}});
+    const json::object similar =
+        client->api({{"op", "similar"},
+                     {"target", "doc:*.embedding"},
+                     {"vector", document.at("value").as_object().at("embedding")}});
     QCOMPARE(keysOf(similar.at("results").as_array()).first(), QString("doc:1"));
     QStringList kinds;
     const json::object listed = client->api({{"op", "scan"}});
     for (const auto &row : listed.at("keys").as_array())
         kinds << member(row.as_object(), "type");
-    for (const char *kind : {"string", "number", "boolean", "null", "array", "object", "bytes", "date", "datetime", "time"})
+    for (const char *kind : {"string", "number", "boolean", "null", "array", "object", "bytes",
+                             "date", "datetime", "time"})
         QVERIFY2(kinds.contains(kind), kind);
     QCOMPARE(keysOf(client->api({{"op", "workspaces"}}).at("workspaces").as_array(), "name"),
              (QStringList{"default", "travel.flights", "travel.hotels"}));

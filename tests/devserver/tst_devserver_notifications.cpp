@@ -31,7 +31,8 @@ void DevServerNotifications::init() {
     m_server = startDevServer(withDebugCommands());
     m_watcher = connectClient(*m_server);
     m_writer = connectClient(*m_server);
-    QCOMPARE(m_watcher->exec("subscribe *"), QStringList{"+subscribed to the changes of * in the workspace \"default\""});
+    QCOMPARE(m_watcher->exec("subscribe *"),
+             QStringList{"+subscribed to the changes of * in the workspace \"default\""});
 }
 
 void DevServerNotifications::cleanup() {
@@ -124,7 +125,8 @@ void DevServerNotifications::keysReallyExpire() {
 void DevServerNotifications::debugNotifyAndFlood() {
     QCOMPARE(m_writer->exec("debug notify hello there"), QStringList{"+pushed"});
     QCOMPARE(next(*m_watcher), QString("hello there"));
-    QCOMPARE(m_writer->exec("debug flood 50 5000 burst"), QStringList{"+pushing 50 notifications, 5000 a second"});
+    QCOMPARE(m_writer->exec("debug flood 50 5000 burst"),
+             QStringList{"+pushing 50 notifications, 5000 a second"});
     for (int i = 1; i <= 50; ++i)
         QCOMPARE(next(*m_watcher), QString("burst #%1").arg(i));
 }

@@ -59,12 +59,24 @@ void DevServerPermissions::rolesAndGrants_data() {
     QTest::addColumn<QString>("getError");
     QTest::addColumn<QString>("putError");
     QTest::addColumn<bool>("canWrite");
-    QTest::newRow("administrator") << "vesk" << "sales" << "" << "" << true;
-    QTest::newRow("editor with a write grant") << "ann" << "default" << "" << "" << true;
+    QTest::newRow("administrator") << "vesk"
+                                   << "sales"
+                                   << ""
+                                   << "" << true;
+    QTest::newRow("editor with a write grant") << "ann"
+                                               << "default"
+                                               << ""
+                                               << "" << true;
     QTest::newRow("editor with a read grant")
-        << "ann" << "sales" << "" << R"(permission denied: you have read-only access to the workspace "sales")" << false;
+        << "ann"
+        << "sales"
+        << ""
+        << R"(permission denied: you have read-only access to the workspace "sales")" << false;
     QTest::newRow("viewer with a write grant")
-        << "bob" << "default" << "" << "permission denied: the viewer role is read-only" << false;
+        << "bob"
+        << "default"
+        << ""
+        << "permission denied: the viewer role is read-only" << false;
 }
 
 void DevServerPermissions::rolesAndGrants() {
@@ -73,9 +85,10 @@ void DevServerPermissions::rolesAndGrants() {
     QFETCH(QString, getError);
     QFETCH(QString, putError);
     QFETCH(bool, canWrite);
-    auto client = user == "vesk" ? connectClient(*m_server)
-                                 : connectClient(*m_server, user, user + "-pw");
-    QCOMPARE(client->exec("workspace switch " + workspace), QStringList{"+now in the workspace \"" + workspace + "\""});
+    auto client =
+        user == "vesk" ? connectClient(*m_server) : connectClient(*m_server, user, user + "-pw");
+    QCOMPARE(client->exec("workspace switch " + workspace),
+             QStringList{"+now in the workspace \"" + workspace + "\""});
     QCOMPARE(errorOf(client->api({{"op", "get"}, {"key", "k"}})), getError);
     QCOMPARE(errorOf(client->api({{"op", "put"}, {"key", "k"}, {"value", 2}})), putError);
     QCOMPARE(errorOf(client->api({{"op", "del"}, {"key", "k"}})).isEmpty(), putError.isEmpty());
@@ -94,16 +107,21 @@ void DevServerPermissions::workspacesListOnlyWhatIsReachable() {
 
     const json::object everything = m_admin->api({{"op", "workspaces"}});
     const json::array &all = everything.at("workspaces").as_array();
-    QCOMPARE(keysOf(all, "name"), (QStringList{"default", "sales", "travel.flights", "travel.hotels"}));
+    QCOMPARE(keysOf(all, "name"),
+             (QStringList{"default", "sales", "travel.flights", "travel.hotels"}));
     QCOMPARE(member(all.at(2).as_object(), "project"), QString("travel"));
 }
 
 void DevServerPermissions::switchingWorkspaces_data() {
     QTest::addColumn<QString>("workspace");
     QTest::addColumn<QString>("reply");
-    QTest::newRow("granted") << "sales" << "+now in the workspace \"sales\"";
-    QTest::newRow("not granted") << "travel.flights" << "-permission denied: you have no access to the workspace \"travel.flights\"";
-    QTest::newRow("missing") << "nowhere" << "-Error: no workspace named \"nowhere\"";
+    QTest::newRow("granted") << "sales"
+                             << "+now in the workspace \"sales\"";
+    QTest::newRow("not granted")
+        << "travel.flights"
+        << "-permission denied: you have no access to the workspace \"travel.flights\"";
+    QTest::newRow("missing") << "nowhere"
+                             << "-Error: no workspace named \"nowhere\"";
 }
 
 void DevServerPermissions::switchingWorkspaces() {
@@ -133,8 +151,10 @@ void DevServerPermissions::onlyAdministratorsManageAccounts() {
     auto ann = connectClient(*m_server, "ann", "ann-pw");
     const QStringList reply = ann->exec(command);
     QCOMPARE(reply.size(), 1);
-    QVERIFY2(reply.first().startsWith("-permission denied: only administrators can"), qPrintable(reply.first()));
-    QVERIFY(errorOf(ann->api({{"op", "users"}})).startsWith("permission denied: only administrators"));
+    QVERIFY2(reply.first().startsWith("-permission denied: only administrators can"),
+             qPrintable(reply.first()));
+    QVERIFY(
+        errorOf(ann->api({{"op", "users"}})).startsWith("permission denied: only administrators"));
 }
 
 static json::object accountNamed(const json::object &users, const QString &name) {
@@ -162,11 +182,16 @@ void DevServerPermissions::accountLifecycle() {
     QVERIFY(client->api({{"op", "whoami"}}).at("workspace").is_null());
     QVERIFY(client->api({{"op", "workspaces"}}).at("workspaces").as_array().empty());
 
-    QCOMPARE(m_admin->exec("grant write on workspace \"travel.*\" to \"zed\""), QStringList{"+write access on travel.* granted to \"zed\""});
-    QCOMPARE(m_admin->exec("grant read on all to \"zed\""), QStringList{"+read access on * granted to \"zed\""});
-    QCOMPARE(m_admin->exec("modify user \"zed\" default workspace \"travel.hotels\""), QStringList{"+\"zed\" now lands in \"travel.hotels\""});
-    QCOMPARE(m_admin->exec("modify user \"zed\" role \"viewer\""), QStringList{"+\"zed\" is now viewer"});
-    QCOMPARE(m_admin->exec("modify user \"zed\" password \"new\""), QStringList{"+password of \"zed\" changed"});
+    QCOMPARE(m_admin->exec("grant write on workspace \"travel.*\" to \"zed\""),
+             QStringList{"+write access on travel.* granted to \"zed\""});
+    QCOMPARE(m_admin->exec("grant read on all to \"zed\""),
+             QStringList{"+read access on * granted to \"zed\""});
+    QCOMPARE(m_admin->exec("modify user \"zed\" default workspace \"travel.hotels\""),
+             QStringList{"+\"zed\" now lands in \"travel.hotels\""});
+    QCOMPARE(m_admin->exec("modify user \"zed\" role \"viewer\""),
+             QStringList{"+\"zed\" is now viewer"});
+    QCOMPARE(m_admin->exec("modify user \"zed\" password \"new\""),
+             QStringList{"+password of \"zed\" changed"});
     zed = accountNamed(m_admin->api({{"op", "users"}}), "zed");
     QCOMPARE(member(zed, "role"), QString("viewer"));
     QCOMPARE(member(zed, "default_workspace"), QString("travel.hotels"));
@@ -176,9 +201,12 @@ void DevServerPermissions::accountLifecycle() {
     auto again = connectClient(*m_server, "zed", "new");
     QCOMPARE(member(again->api({{"op", "whoami"}}), "workspace"), QString("travel.hotels"));
 
-    QCOMPARE(m_admin->exec("revoke write on workspace \"travel.*\" from \"zed\""), QStringList{"+\"zed\" now only reads travel.*"});
-    QCOMPARE(m_admin->exec("revoke read on all from \"zed\""), QStringList{"+access on * revoked from \"zed\""});
-    QCOMPARE(m_admin->exec("modify user \"zed\" default workspace none"), QStringList{"+\"zed\" has no default workspace"});
+    QCOMPARE(m_admin->exec("revoke write on workspace \"travel.*\" from \"zed\""),
+             QStringList{"+\"zed\" now only reads travel.*"});
+    QCOMPARE(m_admin->exec("revoke read on all from \"zed\""),
+             QStringList{"+access on * revoked from \"zed\""});
+    QCOMPARE(m_admin->exec("modify user \"zed\" default workspace none"),
+             QStringList{"+\"zed\" has no default workspace"});
     zed = accountNamed(m_admin->api({{"op", "users"}}), "zed");
     QCOMPARE(zed.at("grants"), json::parse(R"({"travel.*": "read"})"));
     QVERIFY(zed.at("default_workspace").is_null());
@@ -190,18 +218,33 @@ void DevServerPermissions::accountLifecycle() {
 void DevServerPermissions::accountCommandRefusals_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("reply");
-    QTest::newRow("drop the built-in account") << "drop user vesk" << "-Error: the built-in account \"vesk\" cannot be dropped";
-    QTest::newRow("demote the built-in account") << "modify user vesk role editor" << "-Error: the built-in account \"vesk\" stays an administrator";
-    QTest::newRow("an existing name") << "create user ann identified by x role viewer" << "-Error: the user \"ann\" already exists";
-    QTest::newRow("a name with a space") << "create user \"a b\" identified by x" << "-Error: a user name is 1 to 64 letters";
-    QTest::newRow("an empty password") << "create user zed identified by \"\"" << "-Error: a password cannot be empty";
-    QTest::newRow("an unknown role") << "create user zed identified by x role owner" << "-Error: unknown role \"owner\"";
-    QTest::newRow("an unknown account") << "drop user nobody" << "-Error: no user named \"nobody\"";
-    QTest::newRow("a missing default workspace") << "modify user ann default workspace \"none\"" << "-Error: no workspace named \"none\"";
-    QTest::newRow("a grant on a missing workspace") << "grant read on workspace nowhere to ann" << "-Error: no workspace named \"nowhere\"";
-    QTest::newRow("a malformed scope") << "grant read on workspace \"a.b.c\" to ann" << "-Error: \"a.b.c\" is no workspace scope";
-    QTest::newRow("revoking what was never granted") << "revoke read on all from ann" << "-Error: \"ann\" has no grant on *";
-    QTest::newRow("a grant without access level") << "grant on all to ann" << "-Error: usage: grant read|write on all|workspace SCOPE to NAME";
+    QTest::newRow("drop the built-in account")
+        << "drop user vesk"
+        << "-Error: the built-in account \"vesk\" cannot be dropped";
+    QTest::newRow("demote the built-in account")
+        << "modify user vesk role editor"
+        << "-Error: the built-in account \"vesk\" stays an administrator";
+    QTest::newRow("an existing name") << "create user ann identified by x role viewer"
+                                      << "-Error: the user \"ann\" already exists";
+    QTest::newRow("a name with a space") << "create user \"a b\" identified by x"
+                                         << "-Error: a user name is 1 to 64 letters";
+    QTest::newRow("an empty password") << "create user zed identified by \"\""
+                                       << "-Error: a password cannot be empty";
+    QTest::newRow("an unknown role") << "create user zed identified by x role owner"
+                                     << "-Error: unknown role \"owner\"";
+    QTest::newRow("an unknown account") << "drop user nobody"
+                                        << "-Error: no user named \"nobody\"";
+    QTest::newRow("a missing default workspace") << "modify user ann default workspace \"none\""
+                                                 << "-Error: no workspace named \"none\"";
+    QTest::newRow("a grant on a missing workspace") << "grant read on workspace nowhere to ann"
+                                                    << "-Error: no workspace named \"nowhere\"";
+    QTest::newRow("a malformed scope") << "grant read on workspace \"a.b.c\" to ann"
+                                       << "-Error: \"a.b.c\" is no workspace scope";
+    QTest::newRow("revoking what was never granted") << "revoke read on all from ann"
+                                                     << "-Error: \"ann\" has no grant on *";
+    QTest::newRow("a grant without access level")
+        << "grant on all to ann"
+        << "-Error: usage: grant read|write on all|workspace SCOPE to NAME";
 }
 
 void DevServerPermissions::accountCommandRefusals() {
@@ -215,10 +258,15 @@ void DevServerPermissions::accountCommandRefusals() {
 void DevServerPermissions::grantScopes_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QStringList>("reached");
-    QTest::newRow("all") << "all" << QStringList{"default", "sales", "travel.flights", "travel.hotels"};
-    QTest::newRow("every workspace of every project") << "workspace \"*.*\"" << QStringList{"default", "sales", "travel.flights", "travel.hotels"};
-    QTest::newRow("one project") << "workspace \"travel.*\"" << QStringList{"travel.flights", "travel.hotels"};
-    QTest::newRow("a name in every project") << "workspace \"*.hotels\"" << QStringList{"travel.hotels"};
+    QTest::newRow("all") << "all"
+                         << QStringList{"default", "sales", "travel.flights", "travel.hotels"};
+    QTest::newRow("every workspace of every project")
+        << "workspace \"*.*\""
+        << QStringList{"default", "sales", "travel.flights", "travel.hotels"};
+    QTest::newRow("one project") << "workspace \"travel.*\""
+                                 << QStringList{"travel.flights", "travel.hotels"};
+    QTest::newRow("a name in every project")
+        << "workspace \"*.hotels\"" << QStringList{"travel.hotels"};
     QTest::newRow("one workspace") << "workspace \"sales\"" << QStringList{"sales"};
 }
 
@@ -235,7 +283,8 @@ void DevServerPermissions::aDroppedAccountLosesItsConnection() {
     auto ann = connectClient(*m_server, "ann", "ann-pw");
     QVERIFY(errorOf(ann->api({{"op", "get"}, {"key", "k"}})).isEmpty());
     m_admin->exec("drop user ann");
-    QCOMPARE(errorOf(ann->api({{"op", "get"}, {"key", "k"}})), QString("permission denied: the account \"ann\" no longer exists"));
+    QCOMPARE(errorOf(ann->api({{"op", "get"}, {"key", "k"}})),
+             QString("permission denied: the account \"ann\" no longer exists"));
 }
 
 void DevServerPermissions::theAuthenticationSwitch() {
@@ -244,7 +293,8 @@ void DevServerPermissions::theAuthenticationSwitch() {
     QCOMPARE(m_admin->api({{"op", "whoami"}}).at("auth_required"), json::value(true));
     auto newcomer = connectClient(*m_server);
     QVERIFY(newcomer->hello().contains("auth=required"));
-    QVERIFY(errorOf(newcomer->api({{"op", "whoami"}})).startsWith("permission denied: sign in first"));
+    QVERIFY(
+        errorOf(newcomer->api({{"op", "whoami"}})).startsWith("permission denied: sign in first"));
     QVERIFY(newcomer->authenticate("vesk", ""));
     QCOMPARE(member(newcomer->api({{"op", "whoami"}}), "user"), QString("vesk"));
     QVERIFY(!hasErrorLine(m_admin->exec("config set auth_required false")));
@@ -269,8 +319,10 @@ void DevServerPermissions::aReplicaIsReadOnly() {
     QCOMPARE(member(stats, "role"), QString("replica"));
     QCOMPARE(member(stats, "master"), QString("10.0.0.5:2911"));
     QCOMPARE(member(stats, "link_status"), QString("connected"));
-    QCOMPARE(member(client->api({{"op", "workspaces"}}).at("workspaces").as_array().at(0).as_object(), "access"),
-             QString("read"));
+    QCOMPARE(
+        member(client->api({{"op", "workspaces"}}).at("workspaces").as_array().at(0).as_object(),
+               "access"),
+        QString("read"));
 }
 
 void DevServerPermissions::versionOneServers() {
@@ -280,9 +332,12 @@ void DevServerPermissions::versionOneServers() {
     auto admin = connectClient(*old);
     QCOMPARE(admin->exec("create user ann identified by pw role editor"),
              QStringList{"+user \"ann\" created (editor), personal workspace \"u_ann\""});
-    QCOMPARE(admin->exec("project create travel"), QStringList{"-Error: projects need VazaRI 2 or later"});
-    QCOMPARE(admin->exec("workspace create a.b"), QStringList{"-Error: a workspace is named with letters, digits, _ and -"});
-    QCOMPARE(errorOf(admin->api({{"op", "put"}, {"key", "d"}, {"type", "date"}, {"value", "2026-10-27"}})),
+    QCOMPARE(admin->exec("project create travel"),
+             QStringList{"-Error: projects need VazaRI 2 or later"});
+    QCOMPARE(admin->exec("workspace create a.b"),
+             QStringList{"-Error: a workspace is named with letters, digits, _ and -"});
+    QCOMPARE(errorOf(admin->api(
+                 {{"op", "put"}, {"key", "d"}, {"type", "date"}, {"value", "2026-10-27"}})),
              QString("Error: the type date needs VazaRI 2 or later"));
     QCOMPARE(member(accountNamed(admin->api({{"op", "users"}}), "ann"), "home"), QString("u_ann"));
 
@@ -297,7 +352,8 @@ void DevServerPermissions::versionOneServers() {
     admin->exec("grant write on workspace default to ann");
     ann->exec("workspace switch default");
     QCOMPARE(ann->exec("compact"),
-             QStringList{"-permission denied: only an administrator can compact \"default\"; you can compact your personal workspace \"u_ann\""});
+             QStringList{"-permission denied: only an administrator can compact \"default\"; you "
+                         "can compact your personal workspace \"u_ann\""});
 }
 
 QTEST_GUILESS_MAIN(DevServerPermissions)

@@ -31,7 +31,8 @@ void DevServerProcessTest::startsOnAFreePortAndAnswers() {
 }
 
 void DevServerProcessTest::logsConnectionsWithoutPasswords() {
-    DevServerProcess server({"--auth", "--account", "ann:editor:Correct-Horse-1", "--account", "vesk:admin:Admin-Secret-2"});
+    DevServerProcess server({"--auth", "--account", "ann:editor:Correct-Horse-1", "--account",
+                             "vesk:admin:Admin-Secret-2"});
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     {
         DevServerRawClient client;
@@ -63,11 +64,17 @@ void DevServerProcessTest::tlsSelfSigned() {
 void DevServerProcessTest::badOptionsExitWithAMessage_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a port that is no number") << QStringList{"--port", "http"} << "the port \"http\" is not a number";
-    QTest::newRow("a certificate without its key") << QStringList{"--tls-cert", "a.pem"} << "--tls-cert and --tls-key go together";
-    QTest::newRow("a certificate that cannot be read") << QStringList{"--tls-cert", "/nonexistent.pem", "--tls-key", "/nonexistent.pem"} << "cannot read the TLS certificate";
-    QTest::newRow("a malformed account") << QStringList{"--account", "ann:boss:pw"} << "--account takes NAME:ROLE:PASSWORD";
-    QTest::newRow("a host that is no address") << QStringList{"--host", "not an address"} << "is not an IP address";
+    QTest::newRow("a port that is no number")
+        << QStringList{"--port", "http"} << "the port \"http\" is not a number";
+    QTest::newRow("a certificate without its key")
+        << QStringList{"--tls-cert", "a.pem"} << "--tls-cert and --tls-key go together";
+    QTest::newRow("a certificate that cannot be read")
+        << QStringList{"--tls-cert", "/nonexistent.pem", "--tls-key", "/nonexistent.pem"}
+        << "cannot read the TLS certificate";
+    QTest::newRow("a malformed account")
+        << QStringList{"--account", "ann:boss:pw"} << "--account takes NAME:ROLE:PASSWORD";
+    QTest::newRow("a host that is no address")
+        << QStringList{"--host", "not an address"} << "is not an IP address";
     QTest::newRow("an unknown option") << QStringList{"--turbo"} << "Unknown option 'turbo'";
 }
 

@@ -40,9 +40,12 @@ void DevServerProtocol::helloBanner_data() {
     QTest::addColumn<bool>("authRequired");
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("banner");
-    QTest::newRow("authentication off") << false << "2.1.0" << "VazaRI 2.1.0 (development server)";
-    QTest::newRow("authentication required") << true << "2.1.0" << "VazaRI 2.1.0 (development server)";
-    QTest::newRow("version 1") << false << "1.4.2" << "VazaRI 1.4.2 (development server)";
+    QTest::newRow("authentication off") << false << "2.1.0"
+                                        << "VazaRI 2.1.0 (development server)";
+    QTest::newRow("authentication required") << true << "2.1.0"
+                                             << "VazaRI 2.1.0 (development server)";
+    QTest::newRow("version 1") << false << "1.4.2"
+                               << "VazaRI 1.4.2 (development server)";
 }
 
 void DevServerProtocol::helloBanner() {
@@ -82,7 +85,8 @@ void DevServerProtocol::authentication_data() {
     QTest::newRow("unknown user") << QByteArray("zed\0s3cret", 10) << false;
     QTest::newRow("no zero byte") << QByteArray("ann s3cret") << false;
     QTest::newRow("invalid UTF-8 user") << QByteArray("\xFF\xFE\0x", 4) << false;
-    QTest::newRow("built-in without password, from this machine") << QByteArray("vesk\0", 5) << true;
+    QTest::newRow("built-in without password, from this machine")
+        << QByteArray("vesk\0", 5) << true;
 }
 
 void DevServerProtocol::authentication() {
@@ -96,8 +100,10 @@ void DevServerProtocol::authentication() {
     const DevServerFrame reply = client->call(2, payload);
     QCOMPARE(reply.status == 0, accepted);
     if (!accepted) {
-        QVERIFY2(reply.text().startsWith(QLatin1String("permission denied: ")), qPrintable(reply.text()));
-        QVERIFY(errorOf(client->api({{"op", "whoami"}})).startsWith(QLatin1String("permission denied: sign in first")));
+        QVERIFY2(reply.text().startsWith(QLatin1String("permission denied: ")),
+                 qPrintable(reply.text()));
+        QVERIFY(errorOf(client->api({{"op", "whoami"}}))
+                    .startsWith(QLatin1String("permission denied: sign in first")));
     } else {
         QVERIFY(errorOf(client->api({{"op", "whoami"}})).isEmpty());
     }
@@ -111,7 +117,8 @@ void DevServerProtocol::authenticationRequiredRefusesUntilSignedIn() {
     server->grantAccess("ann", "default", "write");
     server->setDefaultWorkspace("ann", "default");
     auto client = connectClient(*server);
-    QVERIFY(errorOf(client->api({{"op", "scan"}})).startsWith(QLatin1String("permission denied: ")));
+    QVERIFY(
+        errorOf(client->api({{"op", "scan"}})).startsWith(QLatin1String("permission denied: ")));
     QVERIFY(hasErrorLine(client->exec("keys")));
     QVERIFY(client->authenticate("ann", "s3cret"));
     const json::object me = client->api({{"op", "whoami"}});
@@ -165,7 +172,8 @@ void DevServerProtocol::answersFollowRequestOrder() {
             QCOMPARE(reply->text(), QString("+OK"));
             break;
         case 1:
-            QVERIFY2(reply->text().contains(QString("\"key\":\"k%1\"").arg(i)), qPrintable(reply->text()));
+            QVERIFY2(reply->text().contains(QString("\"key\":\"k%1\"").arg(i)),
+                     qPrintable(reply->text()));
             break;
         default:
             QVERIFY(reply->text().startsWith(QLatin1String("VazaRI")));
@@ -196,15 +204,25 @@ void DevServerProtocol::badRequestsGetAnErrorAndTheConnectionLives_data() {
     for (int i = 0; i < 200; ++i)
         deep += '[';
     QTest::newRow("unknown opcode") << quint16(7) << QByteArray() << "Error: unknown opcode 7";
-    QTest::newRow("text command not UTF-8") << quint16(3) << QByteArray("get \xFF") << "-Error: the command is not valid UTF-8";
-    QTest::newRow("JSON that does not parse") << quint16(8) << QByteArray("{\"op\":") << "Error: the request is not valid JSON";
-    QTest::newRow("JSON string not UTF-8") << quint16(8) << QByteArray("{\"op\":\"\xC0\xAF\"}") << "Error: the request is not valid JSON";
-    QTest::newRow("JSON nested too deep") << quint16(8) << deep.toUtf8() << "Error: the request is not valid JSON";
-    QTest::newRow("JSON array") << quint16(8) << QByteArray("[1,2]") << "Error: a JSON call is an object";
-    QTest::newRow("no op") << quint16(8) << QByteArray("{}") << "Error: the member \"op\" is missing";
-    QTest::newRow("op not a string") << quint16(8) << QByteArray("{\"op\":5}") << "Error: \"op\" must be a string";
-    QTest::newRow("unknown op") << quint16(8) << QByteArray("{\"op\":\"fly\"}") << "Error: unknown op \"fly\"";
-    QTest::newRow("member of the wrong type") << quint16(8) << QByteArray(R"({"op":"scan","limit":"ten"})") << "Error: \"limit\" must be a number";
+    QTest::newRow("text command not UTF-8")
+        << quint16(3) << QByteArray("get \xFF") << "-Error: the command is not valid UTF-8";
+    QTest::newRow("JSON that does not parse")
+        << quint16(8) << QByteArray("{\"op\":") << "Error: the request is not valid JSON";
+    QTest::newRow("JSON string not UTF-8") << quint16(8) << QByteArray("{\"op\":\"\xC0\xAF\"}")
+                                           << "Error: the request is not valid JSON";
+    QTest::newRow("JSON nested too deep")
+        << quint16(8) << deep.toUtf8() << "Error: the request is not valid JSON";
+    QTest::newRow("JSON array") << quint16(8) << QByteArray("[1,2]")
+                                << "Error: a JSON call is an object";
+    QTest::newRow("no op") << quint16(8) << QByteArray("{}")
+                           << "Error: the member \"op\" is missing";
+    QTest::newRow("op not a string")
+        << quint16(8) << QByteArray("{\"op\":5}") << "Error: \"op\" must be a string";
+    QTest::newRow("unknown op") << quint16(8) << QByteArray("{\"op\":\"fly\"}")
+                                << "Error: unknown op \"fly\"";
+    QTest::newRow("member of the wrong type")
+        << quint16(8) << QByteArray(R"({"op":"scan","limit":"ten"})")
+        << "Error: \"limit\" must be a number";
 }
 
 void DevServerProtocol::badRequestsGetAnErrorAndTheConnectionLives() {
@@ -238,7 +256,8 @@ void DevServerProtocol::impossibleLengthsCloseTheConnection() {
     const auto reply = client->nextResponse();
     QVERIFY(reply);
     QCOMPARE(reply->status, quint16(1));
-    QVERIFY2(reply->text().startsWith(QLatin1String("Error: a frame length of")), qPrintable(reply->text()));
+    QVERIFY2(reply->text().startsWith(QLatin1String("Error: a frame length of")),
+             qPrintable(reply->text()));
     QVERIFY(client->waitForClosed());
     // The server itself goes on.
     auto next = connectClient(*server);
@@ -248,16 +267,26 @@ void DevServerProtocol::impossibleLengthsCloseTheConnection() {
 void DevServerProtocol::unknownAndMalformedCommandsGetAnErrorLine_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("error");
-    QTest::newRow("unknown command") << "fly me" << "-Error: unknown command \"fly\"";
-    QTest::newRow("empty command") << "   " << "-Error: empty command";
-    QTest::newRow("unclosed quote") << "get \"user:1" << "-Error: a \" quote is never closed";
-    QTest::newRow("missing argument") << "get" << "-Error: usage: get KEY";
-    QTest::newRow("extra argument") << "whoami now" << "-Error: usage: whoami";
-    QTest::newRow("put without a value") << "put k" << "-Error: usage: put KEY VALUE";
-    QTest::newRow("put with a value that is no JSON") << "put k hello" << "-Error: the value is JSON";
-    QTest::newRow("where without comparison") << "count where user:*.role" << "-Error: usage: count where";
-    QTest::newRow("unknown comparison") << "count where user:*.role =< 1" << "-Error: unknown comparison \"=<\"";
-    QTest::newRow("debug commands off") << "debug drop" << "-Error: debug commands are off";
+    QTest::newRow("unknown command") << "fly me"
+                                     << "-Error: unknown command \"fly\"";
+    QTest::newRow("empty command") << "   "
+                                   << "-Error: empty command";
+    QTest::newRow("unclosed quote") << "get \"user:1"
+                                    << "-Error: a \" quote is never closed";
+    QTest::newRow("missing argument") << "get"
+                                      << "-Error: usage: get KEY";
+    QTest::newRow("extra argument") << "whoami now"
+                                    << "-Error: usage: whoami";
+    QTest::newRow("put without a value") << "put k"
+                                         << "-Error: usage: put KEY VALUE";
+    QTest::newRow("put with a value that is no JSON") << "put k hello"
+                                                      << "-Error: the value is JSON";
+    QTest::newRow("where without comparison") << "count where user:*.role"
+                                              << "-Error: usage: count where";
+    QTest::newRow("unknown comparison") << "count where user:*.role =< 1"
+                                        << "-Error: unknown comparison \"=<\"";
+    QTest::newRow("debug commands off") << "debug drop"
+                                        << "-Error: debug commands are off";
 }
 
 void DevServerProtocol::unknownAndMalformedCommandsGetAnErrorLine() {
@@ -272,7 +301,9 @@ void DevServerProtocol::unknownAndMalformedCommandsGetAnErrorLine() {
 
 static QString fingerprintOf(const QSslCertificate &certificate) {
     return QString::fromLatin1(
-        QCryptographicHash::hash(certificate.toDer(), QCryptographicHash::Sha256).toHex(':').toUpper());
+        QCryptographicHash::hash(certificate.toDer(), QCryptographicHash::Sha256)
+            .toHex(':')
+            .toUpper());
 }
 
 void DevServerProtocol::tlsPresentsItsFingerprint() {
@@ -281,7 +312,8 @@ void DevServerProtocol::tlsPresentsItsFingerprint() {
     auto server = startDevServer(options);
     QVERIFY(server->isTls());
     static const QRegularExpression shape(QStringLiteral("^([0-9A-F]{2}:){31}[0-9A-F]{2}$"));
-    QVERIFY2(shape.match(server->tlsFingerprint()).hasMatch(), qPrintable(server->tlsFingerprint()));
+    QVERIFY2(shape.match(server->tlsFingerprint()).hasMatch(),
+             qPrintable(server->tlsFingerprint()));
     auto client = connectClient(*server);
     QCOMPARE(fingerprintOf(client->socket().peerCertificate()), server->tlsFingerprint());
     QVERIFY(client->hello().contains(QLatin1String("tls=on")));
@@ -292,14 +324,16 @@ void DevServerProtocol::tlsWithAGivenCertificate() {
     const PemPair first = makeSelfSignedCertificate("first");
     const PemPair second = makeSelfSignedCertificate("second");
     QVERIFY(!first.certificate.isEmpty() && !first.key.isEmpty());
-    QVERIFY(certificateFingerprint(first.certificate) != certificateFingerprint(second.certificate));
+    QVERIFY(certificateFingerprint(first.certificate) !=
+            certificateFingerprint(second.certificate));
     DevServer::Options options;
     options.tlsCertificatePem = second.certificate;
     options.tlsKeyPem = second.key;
     auto server = startDevServer(options);
     QCOMPARE(server->tlsFingerprint(), certificateFingerprint(second.certificate));
     auto client = connectClient(*server);
-    QCOMPARE(fingerprintOf(client->socket().peerCertificate()), certificateFingerprint(second.certificate));
+    QCOMPARE(fingerprintOf(client->socket().peerCertificate()),
+             certificateFingerprint(second.certificate));
 }
 
 void DevServerProtocol::plainClientOfATlsServerIsClosed() {
@@ -320,7 +354,8 @@ void DevServerProtocol::badCertificateFailsToListen() {
     options.tlsKeyPem = makeSelfSignedCertificate("x").key;
     DevServer server(options);
     QVERIFY(!server.listen());
-    QVERIFY2(server.errorString().contains(QLatin1String("certificate")), qPrintable(server.errorString()));
+    QVERIFY2(server.errorString().contains(QLatin1String("certificate")),
+             qPrintable(server.errorString()));
     options.tlsCertificatePem = makeSelfSignedCertificate("x").certificate;
     options.tlsKeyPem = "garbage";
     DevServer other(options);

@@ -8,8 +8,8 @@
 #include "devserver/utf8.h"
 
 #include <QRandomGenerator>
-#include <QtEndian>
 #include <QTest>
+#include <QtEndian>
 
 #include <boost/json/parse.hpp>
 
@@ -40,18 +40,30 @@ void DevServerUnits::glob_data() {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("star matches all") << "*" << "anything:at:all" << true;
-    QTest::newRow("star matches empty") << "user:*" << "user:" << true;
-    QTest::newRow("prefix") << "user:*" << "user:42" << true;
-    QTest::newRow("other prefix") << "user:*" << "order:42" << false;
-    QTest::newRow("question mark is one character") << "user:?" << "user:7" << true;
-    QTest::newRow("question mark is not two") << "user:?" << "user:17" << false;
-    QTest::newRow("question mark is a whole UTF-8 character") << "c?fé" << "café" << true;
-    QTest::newRow("star in the middle backtracks") << "a*b*c" << "axxbyybzc" << true;
-    QTest::newRow("star cannot skip a missing tail") << "a*bc" << "axxbxc" << false;
-    QTest::newRow("literal without wildcard") << "exact" << "exact" << true;
-    QTest::newRow("literal is not a prefix") << "exact" << "exactly" << false;
-    QTest::newRow("contains") << "*abc*" << "xxabcxx" << true;
+    QTest::newRow("star matches all") << "*"
+                                      << "anything:at:all" << true;
+    QTest::newRow("star matches empty") << "user:*"
+                                        << "user:" << true;
+    QTest::newRow("prefix") << "user:*"
+                            << "user:42" << true;
+    QTest::newRow("other prefix") << "user:*"
+                                  << "order:42" << false;
+    QTest::newRow("question mark is one character") << "user:?"
+                                                    << "user:7" << true;
+    QTest::newRow("question mark is not two") << "user:?"
+                                              << "user:17" << false;
+    QTest::newRow("question mark is a whole UTF-8 character") << "c?fé"
+                                                              << "café" << true;
+    QTest::newRow("star in the middle backtracks") << "a*b*c"
+                                                   << "axxbyybzc" << true;
+    QTest::newRow("star cannot skip a missing tail") << "a*bc"
+                                                     << "axxbxc" << false;
+    QTest::newRow("literal without wildcard") << "exact"
+                                              << "exact" << true;
+    QTest::newRow("literal is not a prefix") << "exact"
+                                             << "exactly" << false;
+    QTest::newRow("contains") << "*abc*"
+                              << "xxabcxx" << true;
 }
 
 void DevServerUnits::glob() {
@@ -110,7 +122,8 @@ void DevServerUnits::messagePack_data() {
     QTest::addColumn<QString>("json");
     QTest::addColumn<QByteArray>("encoding");
     QTest::newRow("small map") << R"({"a":1})" << QByteArray::fromHex("81a16101");
-    QTest::newRow("array of scalars") << "[true,false,null,-1]" << QByteArray::fromHex("94c3c2c0ff");
+    QTest::newRow("array of scalars")
+        << "[true,false,null,-1]" << QByteArray::fromHex("94c3c2c0ff");
     QTest::newRow("300 as int16") << "[300]" << QByteArray::fromHex("91d1012c");
     QTest::newRow("negative int8") << "[-100]" << QByteArray::fromHex("91d09c");
     QTest::newRow("double") << "[1.5]" << QByteArray::fromHex("91cb3ff8000000000000");
@@ -146,15 +159,24 @@ void DevServerUnits::scopes_data() {
     QTest::addColumn<QString>("scope");
     QTest::addColumn<QString>("workspace");
     QTest::addColumn<bool>("covers");
-    QTest::newRow("star covers a plain workspace") << "*" << "default" << true;
-    QTest::newRow("star star covers a project's") << "*.*" << "travel.flights" << true;
-    QTest::newRow("project scope") << "travel.*" << "travel.flights" << true;
-    QTest::newRow("project scope, other project") << "travel.*" << "sales.flights" << false;
-    QTest::newRow("project scope is not a prefix of names") << "travel.*" << "travelers" << false;
-    QTest::newRow("name in every project") << "*.orders" << "sales.orders" << true;
-    QTest::newRow("name in every project, other name") << "*.orders" << "sales.orders2" << false;
-    QTest::newRow("exact name") << "default" << "default" << true;
-    QTest::newRow("exact name only") << "default" << "default2" << false;
+    QTest::newRow("star covers a plain workspace") << "*"
+                                                   << "default" << true;
+    QTest::newRow("star star covers a project's") << "*.*"
+                                                  << "travel.flights" << true;
+    QTest::newRow("project scope") << "travel.*"
+                                   << "travel.flights" << true;
+    QTest::newRow("project scope, other project") << "travel.*"
+                                                  << "sales.flights" << false;
+    QTest::newRow("project scope is not a prefix of names") << "travel.*"
+                                                            << "travelers" << false;
+    QTest::newRow("name in every project") << "*.orders"
+                                           << "sales.orders" << true;
+    QTest::newRow("name in every project, other name") << "*.orders"
+                                                       << "sales.orders2" << false;
+    QTest::newRow("exact name") << "default"
+                                << "default" << true;
+    QTest::newRow("exact name only") << "default"
+                                     << "default2" << false;
 }
 
 void DevServerUnits::scopes() {
@@ -172,8 +194,8 @@ static QByteArray requestFrame(quint16 opcode, const QByteArray &payload) {
 }
 
 void DevServerUnits::frameReaderCutsSplitFrames() {
-    const QByteArray stream = requestFrame(3, "stats") + requestFrame(8, R"({"op":"whoami"})") +
-                              requestFrame(1, {});
+    const QByteArray stream =
+        requestFrame(3, "stats") + requestFrame(8, R"({"op":"whoami"})") + requestFrame(1, {});
     FrameReader reader;
     QList<RequestFrame> frames;
     for (const char byte : stream) {

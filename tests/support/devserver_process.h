@@ -42,10 +42,12 @@ public:
     // "vazari-devserver listening on HOST:PORT" line.
     bool start(int timeoutMs = 10000) {
         m_process.setProgram(executable());
-        m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + m_arguments);
+        m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0")} +
+                               m_arguments);
         m_process.start();
         if (!m_process.waitForStarted(timeoutMs)) {
-            m_error = QStringLiteral("cannot start %1: %2").arg(executable(), m_process.errorString());
+            m_error =
+                QStringLiteral("cannot start %1: %2").arg(executable(), m_process.errorString());
             return false;
         }
         static const QRegularExpression listening(
@@ -53,7 +55,8 @@ public:
         QDeadlineTimer deadline(timeoutMs);
         QByteArray output;
         while (!deadline.hasExpired()) {
-            if (!m_process.canReadLine() && !m_process.waitForReadyRead(int(deadline.remainingTime())))
+            if (!m_process.canReadLine() &&
+                !m_process.waitForReadyRead(int(deadline.remainingTime())))
                 break;
             while (m_process.canReadLine()) {
                 const QString line = QString::fromUtf8(m_process.readLine());
@@ -66,7 +69,8 @@ public:
             }
         }
         m_error = QStringLiteral("vazari-devserver did not report its port. Output: %1 Errors: %2")
-                      .arg(QString::fromUtf8(output), QString::fromUtf8(m_process.readAllStandardError()));
+                      .arg(QString::fromUtf8(output),
+                           QString::fromUtf8(m_process.readAllStandardError()));
         stop();
         return false;
     }

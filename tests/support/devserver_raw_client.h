@@ -8,12 +8,12 @@
 // thread; they wake as soon as the socket has something, without polling.
 
 #include <QByteArray>
-#include <QSslSocket>
-#include <QString>
-#include <QStringList>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QSslSocket>
+#include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QtEndian>
 
@@ -42,18 +42,24 @@ public:
 
     // Opens the connection; with tls, accepts whatever certificate the server
     // shows (the fingerprint is checked by the tests that care).
-    bool connectTo(quint16 port, bool tls = false, const QString &host = QStringLiteral("127.0.0.1")) {
+    bool connectTo(quint16 port, bool tls = false,
+                   const QString &host = QStringLiteral("127.0.0.1")) {
         m_socket = std::make_unique<QSslSocket>();
-        QObject::connect(m_socket.get(), &QSslSocket::readyRead, [this] { m_buffer += m_socket->readAll(); });
+        QObject::connect(m_socket.get(), &QSslSocket::readyRead,
+                         [this] { m_buffer += m_socket->readAll(); });
         if (tls) {
             m_socket->setPeerVerifyMode(QSslSocket::VerifyNone);
             m_socket->connectToHostEncrypted(host, port);
-            return waitUntil([this] { return m_socket->isEncrypted() || failedToOpen(); }, kWaitMs) &&
+            return waitUntil([this] { return m_socket->isEncrypted() || failedToOpen(); },
+                             kWaitMs) &&
                    m_socket->isEncrypted();
         }
         m_socket->connectToHost(host, port);
         return waitUntil(
-                   [this] { return m_socket->state() == QAbstractSocket::ConnectedState || failedToOpen(); },
+                   [this] {
+                       return m_socket->state() == QAbstractSocket::ConnectedState ||
+                              failedToOpen();
+                   },
                    kWaitMs) &&
                m_socket->state() == QAbstractSocket::ConnectedState;
     }
@@ -73,7 +79,12 @@ public:
 
     // The next answer (status other than 9); notifications met on the way are kept.
     std::optional<DevServerFrame> nextResponse(int timeoutMs = kWaitMs) {
-        waitUntil([this] { drain(); return !m_responses.empty() || closed(); }, timeoutMs);
+        waitUntil(
+            [this] {
+                drain();
+                return !m_responses.empty() || closed();
+            },
+            timeoutMs);
         if (m_responses.empty())
             return std::nullopt;
         DevServerFrame next = m_responses.front();
@@ -82,7 +93,12 @@ public:
     }
 
     std::optional<QString> nextNotification(int timeoutMs = kWaitMs) {
-        waitUntil([this] { drain(); return !m_notifications.empty() || closed(); }, timeoutMs);
+        waitUntil(
+            [this] {
+                drain();
+                return !m_notifications.empty() || closed();
+            },
+            timeoutMs);
         if (m_notifications.empty())
             return std::nullopt;
         QString next = m_notifications.front();
@@ -140,7 +156,9 @@ public:
         return waitUntil([this] { return closed(); }, timeoutMs);
     }
 
-    bool closed() const { return !m_socket || m_socket->state() == QAbstractSocket::UnconnectedState; }
+    bool closed() const {
+        return !m_socket || m_socket->state() == QAbstractSocket::UnconnectedState;
+    }
 
     // Runs the event loop until the condition holds or the time is up. Each
     // round sleeps until the socket reports something, or 20 ms at most.
