@@ -131,6 +131,27 @@ private slots:
         QCOMPARE(peer.payloadsOf(CommandPeer::opExec), (QList<QByteArray>{"stats", "keys"}));
     }
 
+    void passwordTypedOnATerminalIsNotEchoed() {
+        CommandPeer peer;
+        VeskProcess vesk;
+        PseudoTerminal terminal;
+        vesk.setStandardInputFile(terminal.slavePath());
+        vesk.setControllingTerminal(terminal.slave());
+        bool typed = false;
+        const VeskRun run = vesk.run(
+            at(peer) + QStringList{"--user", "ann", "--password-stdin", "exec", "stats"}, {}, [&] {
+                if (!typed && terminal.read().endsWith("Password: ")) {
+                    terminal.type("Zq7-typed\n");
+                    typed = true;
+                }
+            });
+        QVERIFY(typed);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(peer.payloadsOf(CommandPeer::opAuth),
+                 QList<QByteArray>{QByteArray("ann\0Zq7-typed", 13)});
+        QCOMPARE(terminal.read(), QByteArray("Password: \r\n"));
+    }
+
     void passwordIsNeverShownOrStored() {
         const QByteArray password = "Zq7-unmistakable-pw";
         VeskProcess vesk;

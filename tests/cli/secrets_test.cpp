@@ -128,6 +128,23 @@ private slots:
         m_port = QString::number(m_server->port());
     }
 
+    // The search itself: it finds the password as a preferences file would
+    // hold it, and a piece of it in a message.
+    void searchFindsWhatAStoreWouldWrite() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("leak.conf"));
+        {
+            QSettings leak(path, QSettings::IniFormat);
+            leak.setValue(QStringLiteral("connections"), QStringList{password});
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!traceOf(password, file.readAll()).isEmpty());
+        QVERIFY(!traceOf(password, "login failed for " + password.mid(2, 3).toUtf8()).isEmpty());
+        QVERIFY(!traceOf(password, password.toUtf8().toBase64()).isEmpty());
+        QVERIFY(traceOf(password, "wrong user name or password").isEmpty());
+    }
+
     void vesk_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("stdinPassword"); // "" when given by VESK_PASSWORD
