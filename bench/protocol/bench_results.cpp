@@ -22,51 +22,27 @@ bool CollectingReporter::ReportContext(const Context &context) {
     return ConsoleReporter::ReportContext(context);
 }
 
-namespace {
-
-// The better of two runs of the same benchmark: the higher rate, or the
-// smaller memory figure for the memory benchmark.
-bool better(const std::map<std::string, double> &candidate,
-            const std::map<std::string, double> &stored) {
-    for (const char *rate : {"items_per_second", "bytes_per_second"}) {
-        const auto c = candidate.find(rate);
-        const auto s = stored.find(rate);
-        if (c != candidate.end() && s != stored.end())
-            return c->second > s->second;
-    }
-    const auto c = candidate.find("heap_MB");
-    const auto s = stored.find("heap_MB");
-    return c != candidate.end() && s != stored.end() && c->second < s->second;
-}
-
-} // namespace
-
 void CollectingReporter::ReportRuns(const std::vector<Run> &runs) {
-    // With repetitions only the summaries are shown; every repetition still
-    // counts for the best figure below.
-    std::vector<Run> shown;
+    // With repetitions only the medians are shown and counted: the
+    // repetitions are interleaved with those of the other benchmarks, so the
+    // median of each side of a ratio saw the same machine.
+    std::vector<Run> kept;
     for (const Run &run : runs) {
+        if (run.error_occurred)
+            continue;
         if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median"
                                               : run.repetitions <= 1)
-            shown.push_back(run);
+            kept.push_back(run);
     }
-    if (!shown.empty())
-        ConsoleReporter::ReportRuns(shown);
-
-    for (const Run &run : runs) {
-        if (run.error_occurred || run.run_type == Run::RT_Aggregate)
-            continue;
-        std::map<std::string, double> counters;
+    if (kept.empty())
+        return;
+    ConsoleReporter::ReportRuns(kept);
+    for (const Run &run : kept) {
+        // Keyed by the registered name alone, without "/real_time" and the like.
+        auto &stored = m_results[run.run_name.function_name];
+        stored.clear();
         for (const auto &[name, counter] : run.counters)
-            counters[name] = counter.value;
-        // Keyed by the registered name alone, without "/real_time" and the
-        // like. On a shared machine the best repetition is the one least
-        // disturbed by other work, so it stands for the benchmark.
-        auto stored = m_results.find(run.run_name.function_name);
-        if (stored == m_results.end())
-            m_results.emplace(run.run_name.function_name, std::move(counters));
-        else if (better(counters, stored->second))
-            stored->second = std::move(counters);
+            stored[name] = counter.value;
     }
 }
 
@@ -128,7 +104,7 @@ double millions(std::optional<double> v) {
 int printTargets(const std::map<std::string, std::map<std::string, double>> &results) {
     TargetPrinter t(results);
 
-    std::printf("\nbest of the repetitions; frames per second, side by side (millions):\n");
+    std::printf("\nmedians; frames per second, side by side (millions):\n");
     std::printf("  %-8s %12s %12s %8s %12s %8s %16s\n", "payload", "codec", "hiredis", "ratio",
                 "full path", "ratio", "4MiB/64KiB cost");
     for (const int size : payloadSizes) {

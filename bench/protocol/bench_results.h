@@ -29,7 +29,7 @@ void registerPipelineBenchmarks();
 void registerMemoryBenchmarks();
 
 // Shows the usual table (the medians, when runs are repeated) and keeps the
-// best repetition of every benchmark for the targets.
+// same figures for the targets.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     bool ReportContext(const Context &context) override;
