@@ -41,8 +41,10 @@ private slots:
         peer.answer("whoami",
                     R"({"user":"ann","role":"editor","workspace":"default","version":"2.1.0"})");
         peer.answer("workspaces", R"({"workspaces":[{"name":"default","access":"write"}]})");
+        // A debounce longer than the program's, so that only a machine that
+        // stops this process for most of a second could split a burst.
         Session session(std::make_unique<VeskClient>(connectedSocket(peer.port()).release()),
-                        QStringLiteral("localhost"), 2911, SessionTimings{1h, 250ms});
+                        QStringLiteral("localhost"), 2911, SessionTimings{1h, 750ms});
         vesk::waitFor(session.load());
 
         qint64 received = 0;
