@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vesk.App
+
+// The root of the program: the connect screen while no session is attached,
+// the session's page while one is, and the window's dialogs and messages.
+ApplicationWindow {
+    id: window
+    objectName: "veskStudioApp"
+    title: "Vesk Studio"
+    width: 1360
+    height: 840
+    minimumWidth: 420
+    minimumHeight: 520
+    visible: false
+    color: VeskColors.background
+    font: VeskTheme.bodyMedium
+
+    Material.theme: Material.Dark
+    Material.accent: VeskColors.accent
+    Material.primary: VeskColors.accent
+    Material.background: VeskColors.surface
+    Material.foreground: VeskColors.textPrimary
+
+    VeskStudioAppState {
+        id: appState
+        objectName: "appState"
+    }
+
+    Loader {
+        objectName: "connectScreenLoader"
+        anchors.fill: parent
+        active: appState.session === null
+        sourceComponent: ConnectScreen {
+            app: appState
+        }
+    }
+
+    // One page per session: another session always gets a page of its own.
+    Repeater {
+        model: appState.sessions
+        delegate: ConnectedPage {
+            required property Session modelData
+            width: window.width
+            height: window.height
+            app: appState
+            session: modelData
+        }
+    }
+
+    DialogHost {
+        objectName: "dialogHost"
+        onAsked: (question) => (question.kind === "trust" ? trustDialog : confirmDialog).createObject(window.contentItem, { question: question }).open()
+    }
+    Component {
+        id: trustDialog
+        TrustDialog {}
+    }
+    Component {
+        id: confirmDialog
+        ConfirmDialog {}
+    }
+
+    MessageHost {
+        id: messages
+        objectName: "messageHost"
+        anchors.fill: parent
+        z: 10
+        MessageBar {
+            host: messages
+        }
+    }
+}

@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Vesk.App
+
+// The left side of the connect screen on wide windows: the brand, the promise
+// and what the program does, entering in steps.
+Item {
+    id: panel
+    objectName: "brandPanel"
+
+    component Step: ParallelAnimation {
+        id: step
+        required property Item target
+        property int delay: 0
+        property real fromX: 0
+        property real fromY: 0
+        readonly property Translate shift: Translate {}
+        running: true
+        SequentialAnimation {
+            PropertyAction { target: step.target; property: "opacity"; value: 0 }
+            PropertyAction { target: step.shift; property: "x"; value: step.fromX }
+            PropertyAction { target: step.shift; property: "y"; value: step.fromY }
+            PauseAnimation { duration: step.delay }
+            ParallelAnimation {
+                NumberAnimation { target: step.target; property: "opacity"; to: 1; duration: 420 }
+                NumberAnimation { target: step.shift; property: "x"; to: 0; duration: 420; easing.type: Easing.OutCubic }
+                NumberAnimation { target: step.shift; property: "y"; to: 0; duration: 420; easing.type: Easing.OutCubic }
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.left: parent.left
+        anchors.leftMargin: Math.max(48, Math.min(96, panel.width * 0.09))
+        width: Math.min(500, panel.width - anchors.leftMargin - 32)
+        spacing: 0
+
+        RowLayout {
+            id: brand
+            spacing: 18
+            transform: brandStep.shift
+            Step { id: brandStep; target: brand; fromY: 14 }
+
+            VeskMark {
+                Layout.preferredWidth: 76
+                Layout.preferredHeight: 76
+                glow: true
+            }
+            ColumnLayout {
+                spacing: 6
+                VeskWordmark {
+                    size: 34
+                }
+                Tag {
+                    label: "STUDIO"
+                    color: VeskColors.accentLight
+                }
+            }
+        }
+
+        Item {
+            id: headline
+            Layout.topMargin: 40
+            Layout.fillWidth: true
+            implicitHeight: headlineText.implicitHeight
+            Step { target: headline; delay: 80 }
+            Text {
+                id: headlineText
+                width: parent.width
+                text: "Your databases,\nclear at a glance."
+                font: VeskTheme.font(38, Font.Bold, -1.0)
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 38 * 1.15
+                color: "white"
+                visible: false
+            }
+            LinearGradient {
+                anchors.fill: headlineText
+                source: headlineText
+                start: Qt.point(0, 0)
+                end: Qt.point(headlineText.contentWidth, 0)
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "#FFFFFF" }
+                    GradientStop { position: 0.55; color: "#CFE3FF" }
+                    GradientStop { position: 1; color: "#8CC4FF" }
+                }
+            }
+        }
+
+        Text {
+            id: line
+            Layout.topMargin: 16
+            Layout.fillWidth: true
+            Layout.maximumWidth: 440
+            text: "Browse, edit and administer VazaRI on this computer or on a remote server."
+            wrapMode: Text.Wrap
+            color: VeskColors.textMuted
+            font: VeskTheme.bodyLarge
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 14.5 * 1.5
+            Step { target: line; delay: 140 }
+        }
+
+        ColumnLayout {
+            Layout.topMargin: 36
+            spacing: 18
+            Repeater {
+                model: [
+                    { icon: "storage", title: "Data browser", line: "Browse, edit and type-check every key" },
+                    { icon: "manage_search", title: "Queries and vectors", line: "Filters, execution plans, similarity search" },
+                    { icon: "bolt", title: "Live updates", line: "Every change and alert, as it happens" },
+                    { icon: "admin_panel_settings", title: "Users and roles", line: "Accounts, grants and authentication" },
+                    { icon: "monitor_heart", title: "Server health", line: "Storage, integrity, replication, charts" }
+                ]
+                delegate: RowLayout {
+                    id: feature
+                    required property var modelData
+                    required property int index
+                    spacing: 14
+                    transform: featureStep.shift
+                    Step { id: featureStep; target: feature; delay: 200 + 60 * feature.index; fromX: -18 }
+
+                    IconTile {
+                        icon: feature.modelData.icon
+                        side: 38
+                        color: VeskColors.accent
+                    }
+                    ColumnLayout {
+                        spacing: 2
+                        Text {
+                            text: feature.modelData.title
+                            color: VeskColors.textPrimary
+                            font: VeskTheme.titleMedium
+                        }
+                        Text {
+                            text: feature.modelData.line
+                            color: VeskColors.textMuted
+                            font: VeskTheme.bodySmall
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vesk.App
+
+// One labelled input of the connect form: the caption, a filled input with
+// its hint, icon and end control, and the validation text under it.
+ColumnLayout {
+    id: field
+    property string caption
+    property string text
+    property string hint
+    property string icon
+    property string error
+    property bool digits: false
+    property bool obscure: false
+    property alias suffix: input.trailing
+    property alias input: input
+    property alias inputName: input.objectName
+
+    signal edited(string text)
+    signal accepted()
+
+    spacing: 6
+
+    ConnectLabel {
+        text: field.caption
+    }
+    VeskTextField {
+        id: input
+        Layout.fillWidth: true
+        text: field.text
+        placeholderText: field.hint
+        icon: field.icon
+        hasError: field.error !== ""
+        echoMode: field.obscure ? TextInput.Password : TextInput.Normal
+        passwordCharacter: "•"
+        maximumLength: field.digits ? 5 : 32767
+        validator: field.digits ? portDigits : null
+        inputMethodHints: field.digits ? Qt.ImhDigitsOnly : Qt.ImhNone
+        onTextEdited: field.edited(text)
+        onAccepted: field.accepted()
+    }
+    Text {
+        objectName: input.objectName + "Error"
+        visible: field.error !== ""
+        Layout.fillWidth: true
+        text: field.error
+        wrapMode: Text.Wrap
+        color: VeskColors.danger
+        font: VeskTheme.font(12)
+    }
+
+    RegularExpressionValidator {
+        id: portDigits
+        regularExpression: /[0-9]{0,5}/
+    }
+}

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls
+import Vesk.App
+
+// A remembered connection: tap to fill the form, the small cross forgets it.
+Rectangle {
+    id: chip
+    required property var connection
+    required property int index
+    signal picked()
+    signal forgotten()
+
+    objectName: "savedChip" + index
+    implicitWidth: row.implicitWidth + 22
+    implicitHeight: 32
+    radius: 16
+    color: hover.hovered ? Qt.lighter(VeskColors.raised, 1.25) : VeskColors.raised
+    border.color: hover.hovered ? VeskColors.borderStrong : VeskColors.border
+    border.width: 1
+    Behavior on color { ColorAnimation { duration: 120 } }
+
+    HoverHandler {
+        id: hover
+        cursorShape: Qt.PointingHandCursor
+    }
+    TapHandler {
+        onTapped: chip.picked()
+    }
+
+    Row {
+        id: row
+        x: 11
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 7
+        Icon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: chip.connection.local ? "computer" : "cloud"
+            size: 15
+            color: VeskColors.textMuted
+        }
+        Icon {
+            visible: chip.connection.tls
+            anchors.verticalCenter: parent.verticalCenter
+            name: "lock"
+            size: 12
+            color: VeskColors.success
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.connection.label
+            color: VeskColors.textPrimary
+            font: VeskTheme.mono(12)
+        }
+        IconButton {
+            objectName: "forgetButton" + chip.index
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "close"
+            iconSize: 13
+            tip: "Forget"
+            onClicked: chip.forgotten()
+        }
+    }
+}

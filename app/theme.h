@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace vesk {
+
+// The palette. Every colour the screens use comes from here, so that the
+// meaning of a colour (red is an error, amber a warning) holds everywhere.
+namespace palette {
+inline constexpr QRgb background = 0xFF07090E;
+inline constexpr QRgb surface = 0xFF0D1118;
+inline constexpr QRgb raised = 0xFF141A24;
+inline constexpr QRgb overlay = 0xFF1B2230;
+inline constexpr QRgb border = 0xFF1F2735;
+inline constexpr QRgb borderStrong = 0xFF2C3648;
+inline constexpr QRgb textPrimary = 0xFFE9EDF5;
+inline constexpr QRgb textMuted = 0xFF8D97AB;
+inline constexpr QRgb textFaint = 0xFF5A6479;
+inline constexpr QRgb accent = 0xFF3A9DFF;
+inline constexpr QRgb accentLight = 0xFF63CBFF;
+inline constexpr QRgb success = 0xFF34D399;
+inline constexpr QRgb warning = 0xFFF7B955;
+inline constexpr QRgb danger = 0xFFF4646E;
+inline constexpr QRgb primaryContainer = 0xFF122744;
+inline constexpr QRgb scrim = 0xB3020408;
+} // namespace palette
+
+// The colour of a value type ("string", "number", ...); unknown types are muted.
+QColor colorOfType(const QString &type);
+// The colour of an account role: blue for administrators, green for editors.
+QColor colorOfRole(const QString &role);
+// The colour at the given opacity (0 to 1).
+QColor withAlpha(QColor color, double opacity);
+
+// The monospaced faces, best first, for keys, values, commands and fingerprints.
+QStringList monoFamilies();
+QFont monoFont(double size = 13, int weight = QFont::Normal);
+// The face of everything else.
+QString uiFamily();
+QString iconFamily();
+
+// A text style: face, size, weight and letter spacing in one font.
+QFont textStyle(double size, int weight, double letterSpacing = 0);
+
+// The palette for QML: VeskColors.accent, VeskColors.ofType("string").
+class VeskColors : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QColor background MEMBER m_background CONSTANT)
+    Q_PROPERTY(QColor surface MEMBER m_surface CONSTANT)
+    Q_PROPERTY(QColor raised MEMBER m_raised CONSTANT)
+    Q_PROPERTY(QColor overlay MEMBER m_overlay CONSTANT)
+    Q_PROPERTY(QColor border MEMBER m_border CONSTANT)
+    Q_PROPERTY(QColor borderStrong MEMBER m_borderStrong CONSTANT)
+    Q_PROPERTY(QColor textPrimary MEMBER m_textPrimary CONSTANT)
+    Q_PROPERTY(QColor textMuted MEMBER m_textMuted CONSTANT)
+    Q_PROPERTY(QColor textFaint MEMBER m_textFaint CONSTANT)
+    Q_PROPERTY(QColor accent MEMBER m_accent CONSTANT)
+    Q_PROPERTY(QColor accentLight MEMBER m_accentLight CONSTANT)
+    Q_PROPERTY(QColor success MEMBER m_success CONSTANT)
+    Q_PROPERTY(QColor warning MEMBER m_warning CONSTANT)
+    Q_PROPERTY(QColor danger MEMBER m_danger CONSTANT)
+    Q_PROPERTY(QColor primaryContainer MEMBER m_primaryContainer CONSTANT)
+    Q_PROPERTY(QColor scrim MEMBER m_scrim CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE QColor ofType(const QString &type) const { return colorOfType(type); }
+    Q_INVOKABLE QColor ofRole(const QString &role) const { return colorOfRole(role); }
+    Q_INVOKABLE QColor alpha(const QColor &color, double opacity) const {
+        return withAlpha(color, opacity);
+    }
+    // A tag takes the colour of its value type, else of its role, else its own.
+    Q_INVOKABLE QColor tagColor(const QColor &color, const QString &type,
+                                const QString &role) const;
+    // Role tags always carry a dot, type tags never do.
+    Q_INVOKABLE bool tagHasDot(bool dot, const QString &type, const QString &role) const;
+
+private:
+    QColor m_background = QColor::fromRgba(palette::background);
+    QColor m_surface = QColor::fromRgba(palette::surface);
+    QColor m_raised = QColor::fromRgba(palette::raised);
+    QColor m_overlay = QColor::fromRgba(palette::overlay);
+    QColor m_border = QColor::fromRgba(palette::border);
+    QColor m_borderStrong = QColor::fromRgba(palette::borderStrong);
+    QColor m_textPrimary = QColor::fromRgba(palette::textPrimary);
+    QColor m_textMuted = QColor::fromRgba(palette::textMuted);
+    QColor m_textFaint = QColor::fromRgba(palette::textFaint);
+    QColor m_accent = QColor::fromRgba(palette::accent);
+    QColor m_accentLight = QColor::fromRgba(palette::accentLight);
+    QColor m_success = QColor::fromRgba(palette::success);
+    QColor m_warning = QColor::fromRgba(palette::warning);
+    QColor m_danger = QColor::fromRgba(palette::danger);
+    QColor m_primaryContainer = QColor::fromRgba(palette::primaryContainer);
+    QColor m_scrim = QColor::fromRgba(palette::scrim);
+};
+
+// Faces and text styles for QML: VeskTheme.titleLarge, VeskTheme.mono(12.5).
+class VeskTheme : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString uiFamily READ uiFamilyName CONSTANT)
+    Q_PROPERTY(QString iconFamily READ iconFamilyName CONSTANT)
+    Q_PROPERTY(QFont headlineSmall READ headlineSmall CONSTANT)
+    Q_PROPERTY(QFont titleLarge READ titleLarge CONSTANT)
+    Q_PROPERTY(QFont titleMedium READ titleMedium CONSTANT)
+    Q_PROPERTY(QFont bodyLarge READ bodyLarge CONSTANT)
+    Q_PROPERTY(QFont bodyMedium READ bodyMedium CONSTANT)
+    Q_PROPERTY(QFont bodySmall READ bodySmall CONSTANT)
+    Q_PROPERTY(QFont labelLarge READ labelLarge CONSTANT)
+    Q_PROPERTY(QFont labelSmall READ labelSmall CONSTANT)
+    Q_PROPERTY(QFont button READ button CONSTANT)
+    Q_PROPERTY(QFont input READ input CONSTANT)
+    Q_PROPERTY(double monoLineHeight READ monoLineHeight CONSTANT)
+    Q_PROPERTY(int screenFade READ screenFade CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    QString uiFamilyName() const { return uiFamily(); }
+    QString iconFamilyName() const { return iconFamily(); }
+    QFont headlineSmall() const { return textStyle(22, QFont::Bold, -0.5); }
+    QFont titleLarge() const { return textStyle(18, QFont::Bold, -0.3); }
+    QFont titleMedium() const { return textStyle(14.5, QFont::DemiBold, -0.15); }
+    QFont bodyLarge() const { return textStyle(14.5, QFont::Normal); }
+    QFont bodyMedium() const { return textStyle(13.5, QFont::Normal); }
+    QFont bodySmall() const { return textStyle(12.5, QFont::Normal); }
+    QFont labelLarge() const { return textStyle(13.5, QFont::DemiBold); }
+    QFont labelSmall() const { return textStyle(10.5, QFont::Bold, 1.0); }
+    QFont button() const { return textStyle(13.5, QFont::DemiBold, -0.1); }
+    QFont input() const { return textStyle(13.5, QFont::Normal); }
+    double monoLineHeight() const { return 1.5; }
+    int screenFade() const { return 220; }
+
+    // The monospaced style; weight as in QFont::Weight (400 normal, 700 bold).
+    Q_INVOKABLE QFont mono(double size = 13, int weight = QFont::Normal) const {
+        return monoFont(size, weight);
+    }
+    // Any face of the user interface at a size, weight and letter spacing.
+    Q_INVOKABLE QFont font(double size, int weight = QFont::Normal, double spacing = 0) const {
+        return textStyle(size, weight, spacing);
+    }
+};
+
+} // namespace vesk

@@ -1,0 +1,66 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Vesk.App
+
+// The floating message of a window's MessageHost, 460 wide at the bottom:
+// a tinted round badge with the level's icon, then the text.
+Item {
+    id: bar
+    required property MessageHost host
+    readonly property color tint: host.error ? VeskColors.danger : VeskColors.success
+
+    width: 460
+    height: Math.max(26, label.implicitHeight) + 28
+    anchors.horizontalCenter: parent.horizontalCenter
+    y: parent.height - (host.shown ? height + 24 : -8)
+    opacity: host.shown ? 1 : 0
+    visible: opacity > 0
+    objectName: "messageBar"
+
+    Behavior on y { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
+    Behavior on opacity { NumberAnimation { duration: 180 } }
+
+    RectangularGlow {
+        anchors.fill: box
+        anchors.topMargin: 4
+        glowRadius: 16
+        cornerRadius: 10 + glowRadius
+        color: "#88000000"
+    }
+    Rectangle {
+        id: box
+        anchors.fill: parent
+        radius: 10
+        color: VeskColors.overlay
+        border.color: VeskColors.borderStrong
+        border.width: 1
+    }
+    Rectangle {
+        id: badge
+        x: 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: 26
+        height: 26
+        radius: 13
+        color: VeskColors.alpha(bar.tint, 0.15)
+        Icon {
+            anchors.centerIn: parent
+            name: bar.host.error ? "error_outline" : "check"
+            size: 16
+            color: bar.tint
+        }
+    }
+    Text {
+        id: label
+        objectName: "messageText"
+        anchors.left: badge.right
+        anchors.leftMargin: 12
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        text: bar.host.text
+        wrapMode: Text.Wrap
+        color: VeskColors.textPrimary
+        font: VeskTheme.bodyMedium
+    }
+}

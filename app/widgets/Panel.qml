@@ -1,0 +1,66 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Vesk.App
+
+// The card that holds most content: rounded, bordered, a dark vertical
+// gradient with a faint sheen along its top edge and a soft shadow below.
+Item {
+    id: panel
+    property real inset: 18
+    default property alias content: body.data
+
+    RectangularGlow {
+        anchors.fill: card
+        anchors.topMargin: 6
+        glowRadius: 14
+        spread: 0.1
+        cornerRadius: 14 + glowRadius
+        color: "#66000000"
+    }
+
+    Rectangle {
+        id: card
+        anchors.fill: parent
+        radius: 14
+        border.color: VeskColors.border
+        border.width: 1
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#111620" }
+            GradientStop { position: 1; color: "#0B0F16" }
+        }
+
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.margins: 14
+            y: 1
+            height: Math.max(1, parent.height * 0.015)
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: "#00FFFFFF" }
+                GradientStop { position: 0.5; color: "#14FFFFFF" }
+                GradientStop { position: 1; color: "#00FFFFFF" }
+            }
+        }
+    }
+
+    Item {
+        id: clipper
+        anchors.fill: card
+        anchors.margins: 1
+        layer.enabled: panel.inset === 0
+        layer.effect: OpacityMask {
+            maskSource: Rectangle {
+                width: clipper.width
+                height: clipper.height
+                radius: 13
+            }
+        }
+
+        Item {
+            id: body
+            anchors.fill: parent
+            anchors.margins: Math.max(0, panel.inset - 1)
+        }
+    }
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import Vesk.App
+
+// A small coloured label. Tag { type: "string" } takes the colour of a value
+// type; Tag { role: "admin" } the colour of a role, with a dot.
+Item {
+    id: tag
+    property string label: type !== "" ? type : role
+    property color color: VeskColors.textMuted
+    property string icon
+    property bool dot: false
+    property string type
+    property string role
+
+    readonly property color tint: VeskColors.tagColor(color, type, role)
+
+    implicitWidth: row.implicitWidth + 16
+    implicitHeight: 22
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 6
+        color: VeskColors.alpha(tag.tint, 0.12)
+        border.color: VeskColors.alpha(tag.tint, 0.28)
+        border.width: 1
+    }
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 5
+
+        Rectangle {
+            visible: VeskColors.tagHasDot(tag.dot, tag.type, tag.role)
+            anchors.verticalCenter: parent.verticalCenter
+            width: 5
+            height: 5
+            radius: 2.5
+            color: tag.tint
+        }
+        Icon {
+            visible: tag.icon !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            name: tag.icon
+            size: 12
+            color: tag.tint
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: tag.label
+            color: tag.tint
+            font: VeskTheme.font(11.5, Font.DemiBold)
+        }
+    }
+}
