@@ -60,18 +60,19 @@ Item {
             Layout.fillWidth: true
             spacing: 2
             RowLayout {
+                id: userRow
                 Layout.fillWidth: true
                 spacing: 7
                 Text {
                     objectName: "accountUser"
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    Layout.maximumWidth: Math.max(0, userRow.width - roleTag.width - userRow.spacing)
                     text: account.user
                     elide: Text.ElideRight
                     color: VeskColors.textPrimary
                     font: VeskTheme.font(13.5, Font.DemiBold)
                 }
                 Tag {
+                    id: roleTag
                     role: account.role
                 }
                 Item {
@@ -91,7 +92,7 @@ Item {
         IconButton {
             id: serversButton
             objectName: "serversButton"
-            icon: "swap_horiz"
+            iconName: "swap_horiz"
             iconSize: 19
             tip: "Servers"
             onClicked: { account.refresh(); menu.open() }
@@ -101,7 +102,7 @@ Item {
     HomeShellMenu {
         id: menu
         objectName: "serversMenu"
-        width: 264
+        width: Math.max(220, panel.width)
         x: panel.width - width
         y: -height - 6
         entries: account.entries

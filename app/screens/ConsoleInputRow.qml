@@ -11,16 +11,11 @@ Rectangle {
     required property ConsoleScreenState consoleState
     readonly property alias field: field
 
-    implicitHeight: Math.max(44, scroller.height + 4)
+    implicitHeight: Math.max(44, scroller.wanted + 2)
     radius: 10
     color: "#030406"
     border.color: field.activeFocus ? VeskColors.alpha(VeskColors.accent, 0.45) : VeskColors.border
     border.width: 1
-
-    FontMetrics {
-        id: metrics
-        font: field.font
-    }
 
     RowLayout {
         anchors.fill: parent
@@ -38,10 +33,11 @@ Rectangle {
 
         Flickable {
             id: scroller
+            // One line that grows with the text up to ten, then scrolls.
+            readonly property real wanted: Math.min(field.implicitHeight, field.topPadding + field.bottomPadding + 10 * field.contentHeight / Math.max(1, field.lineCount))
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            Layout.preferredHeight: height
-            height: Math.min(field.implicitHeight, 10 * metrics.lineSpacing + field.topPadding + field.bottomPadding)
+            Layout.preferredHeight: wanted
             contentWidth: width
             contentHeight: field.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
@@ -83,7 +79,7 @@ Rectangle {
         IconButton {
             objectName: "runButton"
             Layout.alignment: Qt.AlignVCenter
-            icon: "keyboard_return"
+            iconName: "keyboard_return"
             iconColor: enabled ? VeskColors.accentLight : VeskColors.textFaint
             tip: "Run (Enter)"
             enabled: !row.consoleState.busy

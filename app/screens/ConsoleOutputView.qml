@@ -8,7 +8,7 @@ Item {
     id: view
     required property ConsoleOutput output
 
-    function scrollToEnd() { Qt.callLater(list.positionViewAtEnd) }
+    function scrollToEnd() { Qt.callLater(list.showEnd) }
 
     FontMetrics {
         id: metrics
@@ -29,6 +29,9 @@ Item {
         leftMargin: 16
         rightMargin: 16
         boundsBehavior: Flickable.StopAtBounds
+
+        // The last row, and the margin under it.
+        function showEnd() { positionViewAtEnd(); contentY = Math.max(contentY, originY + contentHeight + bottomMargin - height) }
         ScrollBar.vertical: ScrollBar {
             objectName: "consoleScrollBar"
         }

@@ -36,7 +36,7 @@ Item {
             FilledButton {
                 objectName: "runFileButton"
                 text: "Run a .vsk file"
-                icon: "description"
+                iconName: "description"
                 enabled: !consoleState.busy
                 onClicked: consoleState.runFile()
             }

@@ -52,13 +52,13 @@ Item {
                         delegate: Loader {
                             id: slot
                             required property var modelData
-                            readonly property string screen: shell.screens[modelData.id]
+                            readonly property string screenName: shell.screens[modelData.id]
                             objectName: "slot_" + modelData.id
                             anchors.fill: parent
                             visible: shell.page === modelData.id
                             enabled: visible
                             active: shell.built.includes(modelData.id)
-                            sourceComponent: screen === "NoWorkspace" ? noWorkspace : (screen === "ConsoleScreen" ? consoleScreen : placeholder)
+                            sourceComponent: screenName === "NoWorkspace" ? noWorkspace : (screenName === "ConsoleScreen" ? consoleScreen : placeholder)
 
                             Component {
                                 id: noWorkspace

@@ -5,7 +5,7 @@ import Vesk.App
 // An outlined button of the no-workspace page: a workspace to move into.
 Button {
     id: button
-    property string icon
+    property string iconName
 
     objectName: "workspaceChoice_" + text
     leftPadding: 15
@@ -20,7 +20,7 @@ Button {
         spacing: 7
         Icon {
             anchors.verticalCenter: parent.verticalCenter
-            name: button.icon
+            name: button.iconName
             size: 16
             color: VeskColors.textMuted
         }

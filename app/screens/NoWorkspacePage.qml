@@ -36,7 +36,7 @@ EmptyState {
                 delegate: NoWorkspaceButton {
                     required property var modelData
                     text: modelData.name
-                    icon: modelData.icon
+                    iconName: modelData.icon
                     onClicked: noWorkspace.choose(modelData.name)
                 }
             }

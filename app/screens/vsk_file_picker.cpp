@@ -15,6 +15,23 @@ namespace vesk {
 
 VskFilePicker vskFilePicker = pickVskFile;
 
+namespace {
+
+// Where the platform has no file dialog of its own, Qt Quick draws one, and
+// that one needs the folder model. Without it, opening the dialog would
+// crash (Qt 6.4), so the picker refuses instead.
+bool drawnDialogAvailable(QQmlEngine *engine) {
+    static std::optional<bool> available;
+    if (!available) {
+        QQmlComponent probe(engine);
+        probe.setData("import QtQml\nimport Qt.labs.folderlistmodel\nQtObject {}\n", QUrl());
+        available = probe.isReady();
+    }
+    return *available;
+}
+
+} // namespace
+
 VskFile readVskFile(const QString &path) {
     VskFile file;
     file.name = QFileInfo(path).fileName();
@@ -55,6 +72,9 @@ QCoro::Task<std::optional<VskFile>> pickVskFile(QPointer<QObject> context) {
             engine = qmlEngine(item);
     if (!window || !engine)
         throw VeskException(QStringLiteral("The file dialog cannot be opened here."));
+    if (!drawnDialogAvailable(engine))
+        throw VeskException(QStringLiteral(
+            "The file dialog cannot be opened: the Qt module Qt.labs.folderlistmodel is missing."));
 
     QQmlComponent component(engine);
     component.setData("import Vesk.App\nConsoleFileDialog {}\n", QUrl());
@@ -77,7 +97,7 @@ QCoro::Task<std::optional<VskFile>> pickVskFile(QPointer<QObject> context) {
     const std::optional<QUrl> chosen = co_await result;
     if (guard)
         guard->deleteLater();
-    if (!chosen || !context)
+    if (!chosen || chosen->isEmpty() || !context)
         co_return std::nullopt;
     co_return readVskFile(chosen->toLocalFile());
 }

@@ -1,0 +1,129 @@
+// Start-up of vesk_studio side by side with a minimal Qt Quick window: the
+// time from starting the process to its first frame on screen, and the
+// resident memory of vesk_studio once connected to a development server with
+// the sample data. Runs alternate between the two programs so that load on
+// the machine weighs on both alike; medians are compared.
+//
+//   startup_bench VESK_STUDIO MINIMAL_WINDOW [RUNS]
+
+#include "devserver/dev_server.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+struct Probe {
+    double firstFrameMs = -1;
+    qint64 rssKiB = -1;
+};
+
+qint64 steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::optional<Probe> run(const QString &program, const QString &mode, quint16 port) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VESK_STUDIO_PROBE"), mode);
+    env.insert(QStringLiteral("VESK_STUDIO_CONNECT_PORT"), QString::number(port));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    const qint64 started = steadyNs();
+    process.start(program, {});
+    loop.exec(); // the development server in this process answers meanwhile
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    Probe probe;
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() != 3 || parts[0] != "vesk-probe")
+            continue;
+        if (parts[1] == "first-frame-ns")
+            probe.firstFrameMs = double(parts[2].toLongLong() - started) / 1e6;
+        else if (parts[1] == "rss-kib")
+            probe.rssKiB = parts[2].toLongLong();
+    }
+    if (process.exitCode() != 0 || probe.firstFrameMs < 0)
+        return std::nullopt;
+    return probe;
+}
+
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: startup_bench VESK_STUDIO MINIMAL_WINDOW [RUNS]\n");
+        return 2;
+    }
+    const QString studio = args.at(1);
+    const QString minimal = args.at(2);
+    const int runs = args.size() > 3 ? std::max(1, args.at(3).toInt()) : 7;
+
+    DevServer::Options options;
+    options.port = 0;
+    options.demo = true;
+    DevServer server(options);
+    if (!server.listen()) {
+        std::fprintf(stderr, "startup_bench: %s\n", qPrintable(server.errorString()));
+        return 2;
+    }
+
+    // One unmeasured run of each warms the disk cache and the font cache.
+    run(minimal, QStringLiteral("frame"), server.port());
+    run(studio, QStringLiteral("frame"), server.port());
+
+    QList<double> studioMs, minimalMs;
+    QList<double> studioRss, minimalRss;
+    for (int i = 0; i < runs; ++i) {
+        const auto base = run(minimal, QStringLiteral("frame"), server.port());
+        const auto ours = run(studio, QStringLiteral("frame"), server.port());
+        const auto connected = run(studio, QStringLiteral("connect"), server.port());
+        if (!base || !ours || !connected || connected->rssKiB < 0) {
+            std::fprintf(stderr, "startup_bench: run %d failed\n", i + 1);
+            return 1;
+        }
+        minimalMs << base->firstFrameMs;
+        minimalRss << double(base->rssKiB);
+        studioMs << ours->firstFrameMs;
+        studioRss << double(connected->rssKiB);
+    }
+    const double baseMs = median(minimalMs);
+    const double oursMs = median(studioMs);
+    const double ratio = oursMs / baseMs;
+    const double rssMiB = median(studioRss) / 1024.0;
+
+    std::printf("startup: minimal Qt Quick window %.0f ms, vesk_studio %.0f ms to the first "
+                "frame (median of %d runs each)\n",
+                baseMs, oursMs, runs);
+    std::printf("memory: minimal Qt Quick window %.1f MiB resident after its first frame, "
+                "vesk_studio %.1f MiB after connecting\n",
+                median(minimalRss) / 1024.0, rssMiB);
+    std::printf("target startup-vs-minimal-window: %.2fx (wanted <= 1.50x) %s\n", ratio,
+                ratio <= 1.5 ? "met" : "missed");
+    return ratio <= 1.5 ? 0 : 1;
+}

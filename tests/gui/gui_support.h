@@ -1,0 +1,118 @@
+#pragma once
+
+// Running the real program's views in a test: the root window under the
+// offscreen platform, preferences in a scratch folder, and helpers that find
+// views by objectName and press, type and click like a user.
+
+#include "main.h"
+#include "screens/app_root.h"
+#include "screens/connect_screen.h"
+#include "state/preferences.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace vesk::test {
+
+// Points the preferences store at a scratch folder for the whole run, so a
+// test never reads or changes the user's own remembered connections.
+inline void usePrivatePreferences() {
+    static QTemporaryDir folder;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+}
+
+inline void clearPreferences() {
+    auto settings = Preferences::open();
+    settings->clear();
+    Preferences::commit(*settings);
+}
+
+// The application as the runner starts it, in a shown window.
+class AppWindow {
+public:
+    AppWindow() {
+        m_window = loadRoot(m_engine);
+        if (!m_window)
+            qFatal("the root view did not load");
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window))
+            qFatal("the window was not exposed");
+    }
+
+    QQuickWindow *window() const { return m_window; }
+    VeskStudioAppState *app() const { return m_window->findChild<VeskStudioAppState *>(); }
+    // The state of the connect screen now shown, or nullptr.
+    ConnectScreenState *form() const { return m_window->findChild<ConnectScreenState *>(); }
+
+    template <typename T = QQuickItem> T *find(const QString &name) const {
+        return m_window->findChild<T *>(name);
+    }
+    QQuickItem *item(const QString &name) const { return find<QQuickItem>(name); }
+    // A view that exists and is shown (it and all its parents visible).
+    bool shows(const QString &name) const {
+        QQuickItem *i = item(name);
+        return i && i->isVisible() && i->opacity() > 0;
+    }
+    QString textOf(const QString &name) const {
+        QObject *o = m_window->findChild<QObject *>(name);
+        return o ? o->property("text").toString() : QString();
+    }
+
+    void click(QQuickItem *target) const {
+        QVERIFY2(target, "nothing to click");
+        const QPointF centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    void click(const QString &name) const { click(item(name)); }
+    void clickAt(QPoint point) const { QTest::mouseClick(m_window, Qt::LeftButton, {}, point); }
+
+    // Replaces the text of an input the way a user would: focus, select all,
+    // type.
+    void type(const QString &inputName, const QString &text) const {
+        QQuickItem *input = item(inputName);
+        QVERIFY2(input, qPrintable(inputName + " not found"));
+        input->forceActiveFocus();
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m_window, Qt::Key_Backspace);
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+    }
+    void pressEnterIn(const QString &inputName) const {
+        item(inputName)->forceActiveFocus();
+        QTest::keyClick(m_window, Qt::Key_Return);
+    }
+
+    // The dialog open in the window (a Popup, found by its objectName).
+    QObject *dialog(const QString &name) const {
+        QObject *d = m_window->findChild<QObject *>(name);
+        return d && d->property("visible").toBool() ? d : nullptr;
+    }
+    QQuickItem *dialogItem(const QString &dialogName, const QString &itemName) const {
+        QObject *d = m_window->findChild<QObject *>(dialogName);
+        return d ? d->findChild<QQuickItem *>(itemName) : nullptr;
+    }
+
+private:
+    QQmlApplicationEngine m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+// A test's main: a GUI application prepared as the runner prepares it.
+#define VESK_GUI_TEST_MAIN(TestClass)                                                              \
+    int main(int argc, char *argv[]) {                                                             \
+        QGuiApplication app(argc, argv);                                                           \
+        vesk::prepareApplication(app);                                                             \
+        vesk::test::usePrivatePreferences();                                                       \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
+
+} // namespace vesk::test

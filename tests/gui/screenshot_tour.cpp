@@ -1,0 +1,169 @@
+// The screenshot tour: every screen and dialog of the program, as a user meets
+// it, saved as one PNG per view (1360 x 840) so the look can be reviewed.
+// Runs against development servers with the sample data, in this process,
+// with preferences of its own.
+//
+//   vesk_screenshot_tour DIR
+//
+// A new screen adds its steps to run() below.
+
+#include "automation.h"
+#include "devserver/dev_server.h"
+#include "gui_support.h"
+#include "state/saved_connections.h"
+#include "widgets/dialog_host.h"
+#include "widgets/message_host.h"
+
+#include <QDir>
+#include <QTcpServer>
+
+#include <cstdio>
+
+using namespace vesk;
+using namespace vesk::test;
+
+namespace {
+
+class Tour {
+public:
+    explicit Tour(QString dir) : m_dir(std::move(dir)) {}
+
+    int run() {
+        DevServer::Options options;
+        options.port = 0;
+        options.demo = true;
+        DevServer demo(options);
+        options.tlsSelfSigned = true;
+        DevServer encrypted(options);
+        if (!demo.listen() || !encrypted.listen()) {
+            std::fprintf(stderr, "tour: the development server did not start\n");
+            return 1;
+        }
+
+        clearPreferences();
+        {
+            AppWindow w;
+            shoot(w, "connect");
+        }
+        {
+            AppWindow w;
+            w.window()->resize(900, 840);
+            shoot(w, "connect-narrow");
+        }
+        {
+            AppWindow w;
+            w.type("hostField", "10.0.0.5");
+            w.type("passwordField", "");
+            w.click("connectButton");
+            shoot(w, "connect-validation");
+        }
+        {
+            AppWindow w;
+            w.type("portField", QString::number(closedPort()));
+            automation::connectWithForm(w.window());
+            shoot(w, "connect-error");
+        }
+        {
+            QTcpServer silent; // accepts and never greets: the attempt stays busy
+            silent.listen(QHostAddress::LocalHost, 0);
+            AppWindow w;
+            w.type("hostField", "127.0.0.1");
+            w.type("portField", QString::number(silent.serverPort()));
+            w.click("connectButton");
+            automation::waitUntil([&] { return w.form()->busy(); }, 5000);
+            shoot(w, "connect-busy");
+        }
+        {
+            AppWindow w;
+            w.type("hostField", "127.0.0.1");
+            w.type("portField", QString::number(encrypted.port()));
+            w.click("tlsSwitch");
+            w.click("connectButton");
+            automation::waitUntil([&] { return w.dialog("trustDialog") != nullptr; }, 10000);
+            shoot(w, "trust-dialog");
+            w.click(w.dialogItem("trustDialog", "trustButton"));
+            automation::waitUntil([&] { return w.app()->session() != nullptr; }, 10000);
+        }
+        {
+            AppWindow w;
+            w.type("hostField", "127.0.0.1");
+            w.type("portField", QString::number(demo.port()));
+            automation::connectWithForm(w.window());
+            shoot(w, "connected");
+
+            showMessage(w.item("connectedPage"), "Saved.");
+            shoot(w, "message", 500);
+            showMessage(w.item("connectedPage"),
+                        "The key \"orders:1042\" was changed by someone else.", true);
+            shoot(w, "message-error", 500);
+            w.find<MessageHost>("messageHost")->dismiss();
+
+            confirm(w.item("connectedPage"), "Delete", "The key and its value go for good.",
+                    "Delete this key?");
+            automation::waitUntil([&] { return w.dialog("confirmDialog") != nullptr; }, 5000);
+            shoot(w, "confirm-dialog");
+            w.click(w.dialogItem("confirmDialog", "cancelButton"));
+        }
+        {
+            // Remembered by the attempts above: local, encrypted and remote chips.
+            SavedConnections::remember({"db.example.net", 2911, "ann", true});
+            SavedConnections::remember({"10.0.0.5", 2911, "ops", false});
+            AppWindow w;
+            shoot(w, "connect-remembered");
+        }
+        {
+            DevServer::Options lostOptions;
+            lostOptions.port = 0;
+            auto lost = std::make_unique<DevServer>(lostOptions);
+            lost->listen();
+            AppWindow w;
+            w.type("hostField", "127.0.0.1");
+            w.type("portField", QString::number(lost->port()));
+            automation::connectWithForm(w.window());
+            lost.reset();
+            automation::waitUntil([&] { return !w.app()->notice().isEmpty(); }, 10000);
+            shoot(w, "connect-lost");
+        }
+        clearPreferences();
+        std::printf("tour: %d screenshots in %s\n", m_count, qPrintable(m_dir));
+        return m_failed ? 1 : 0;
+    }
+
+private:
+    void shoot(const AppWindow &w, const char *name, int settleMs = 1200) {
+        automation::settle(w.window(), settleMs);
+        const QString path = QDir(m_dir).filePath(QString::fromLatin1(name) + ".png");
+        if (automation::saveScreenshot(w.window(), path)) {
+            ++m_count;
+        } else {
+            std::fprintf(stderr, "tour: could not write %s\n", qPrintable(path));
+            m_failed = true;
+        }
+    }
+
+    static quint16 closedPort() {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        return port;
+    }
+
+    QString m_dir;
+    int m_count = 0;
+    bool m_failed = false;
+};
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QGuiApplication app(argc, argv);
+    prepareApplication(app);
+    usePrivatePreferences();
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "tour: cannot create %s\n", qPrintable(dir));
+        return 1;
+    }
+    return Tour(dir).run();
+}

@@ -1,0 +1,369 @@
+// The console's real QML in a window on the offscreen platform, on a session
+// of the development server: typing and Enter, Shift+Enter and open brackets
+// in the field, Up and Down, the welcome suggestions, selecting across
+// entries, a long output that builds only what is on screen, and a script
+// file picked through the file dialog.
+
+#include "console_fixture.h"
+#include "main.h"
+#include "widgets/message_host.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+using namespace vesk;
+using namespace vesk::test;
+
+namespace {
+
+const QByteArray windowQml = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vesk.App
+
+ApplicationWindow {
+    id: window
+    required property Session session
+    width: 1100
+    height: 720
+    visible: true
+    color: VeskColors.background
+    Material.theme: Material.Dark
+    Material.accent: VeskColors.accent
+
+    ConsoleScreen {
+        anchors.fill: parent
+        session: window.session
+    }
+    MessageHost {
+        id: messages
+        objectName: "messageHost"
+        anchors.fill: parent
+        z: 10
+        MessageBar { host: messages }
+    }
+}
+)";
+
+// Types the text key by key into whatever has the focus.
+void typeKeys(QWindow *window, const QString &text) {
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+QPoint centreOf(QQuickItem *item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+} // namespace
+
+class ConsoleViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DevServerProcess> m_server;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+    ConsoleScreenState *m_console = nullptr;
+    QQuickItem *m_field = nullptr;
+
+    // Views made by a Repeater or a list are no QObject children of the
+    // window, so the search walks the item tree.
+    static QQuickItem *findItem(QQuickItem *root, const QString &name) {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems())
+            if (QQuickItem *found = findItem(child, name))
+                return found;
+        return nullptr;
+    }
+    template <typename T = QQuickItem> T *find(const char *name) const {
+        if (T *object = m_window->findChild<T *>(QString::fromUtf8(name)))
+            return object;
+        return qobject_cast<T *>(findItem(m_window->contentItem(), QString::fromUtf8(name)));
+    }
+    QString fieldText() const { return m_field->property("text").toString(); }
+    int caret() const { return m_field->property("cursorPosition").toInt(); }
+    void typeAndWait(const QString &text) {
+        const int entries = m_console->output()->entryCount();
+        typeKeys(m_window, text);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_console->output()->entryCount(), entries + 1);
+        QTRY_VERIFY(!m_console->busy());
+    }
+
+    // Where the platform has no dialog of its own, Qt Quick draws one: pick
+    // in it the way its own list and buttons would.
+    void chooseInDialog(std::optional<QUrl> file) {
+        QObject *drawn = nullptr;
+        // The drawn dialog is a popup: its item lies in the window's overlay
+        // and belongs to the dialog object.
+        const auto findDrawn = [](auto &self, QQuickItem *item) -> QObject * {
+            QObject *owner = item->parent();
+            if (owner && owner->inherits("QQuickFileDialogImpl") &&
+                owner->property("visible").toBool())
+                return owner;
+            for (QQuickItem *child : item->childItems())
+                if (QObject *found = self(self, child))
+                    return found;
+            return nullptr;
+        };
+        QTRY_VERIFY((drawn = findDrawn(findDrawn, m_window->contentItem())));
+        if (file) {
+            QVERIFY(drawn->setProperty("selectedFile", *file));
+            QMetaObject::invokeMethod(drawn, "accept");
+        } else {
+            QMetaObject::invokeMethod(drawn, "reject");
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        m_server = std::make_unique<DevServerProcess>(QStringList{"--demo"});
+        QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+        m_session = connectSession(m_server->port());
+
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QString::fromLatin1(qmlImportPath));
+        m_engine->setInitialProperties({{"session", QVariant::fromValue(m_session.get())}});
+        m_engine->loadData(windowQml, QUrl(QStringLiteral("qrc:/console_view_test/Window.qml")));
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_window);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        m_console = find<ConsoleScreenState>("consoleState");
+        m_field = find("consoleInput");
+        QVERIFY(m_console && m_field);
+        QTRY_VERIFY(m_field->hasActiveFocus());
+    }
+    void init() {
+        m_console->clear();
+        m_console->setInput({});
+        m_field->forceActiveFocus();
+    }
+    void zzShots() {
+        const QString dir = qEnvironmentVariable("SHOTS");
+        if (dir.isEmpty()) QSKIP("no");
+        m_console->clear();
+        QTest::qWait(800);
+        m_window->grabWindow().save(dir + "/welcome.png");
+        for (const char *c : {"whoami", "stats", "keys limit 8", "get user:ann", "frobnicate"})
+            typeAndWait(c);
+        typeKeys(m_window, "put k {\"a\": [1,");
+        QTest::keyClick(m_window, Qt::Key_Return);
+        typeKeys(m_window, "2]}");
+        QTest::qWait(900);
+        m_window->grabWindow().save(dir + "/typing.png");
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTest::qWait(900);
+        m_window->grabWindow().save(dir + "/output.png");
+        QMetaObject::invokeMethod(find("consoleOutputList"), "positionViewAtBeginning");
+        QTest::qWait(300);
+        auto *selector = find("consoleSelector");
+        const QPoint from = selector->mapToScene(QPointF(80, 24)).toPoint();
+        const QPoint to = selector->mapToScene(QPointF(300, 120)).toPoint();
+        QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(m_window, to);
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, to);
+        QTest::qWait(300);
+        m_window->grabWindow().save(dir + "/selection.png");
+    }
+    void cleanupTestCase() {
+        m_engine.reset();
+        m_session.reset();
+        m_server.reset();
+    }
+
+    void theWelcomeShowsUntilTheFirstEntry() {
+        QTRY_VERIFY(find("consoleWelcome"));
+        QVERIFY(find("suggestion_help"));
+        QVERIFY(find("suggestion_count where user:*.role = \"admin\""));
+        QVERIFY(!find("consoleOutputList")->isVisible());
+        typeAndWait("whoami");
+        QTRY_VERIFY(!find("consoleWelcome"));
+        QVERIFY(find("consoleOutputList")->isVisible());
+    }
+
+    void enterRunsWhatWasTyped() {
+        typeAndWait("whoami");
+        QCOMPARE(m_console->output()->entries().back().command, QStringLiteral("whoami"));
+        QVERIFY(fieldText().isEmpty());
+        QVERIFY(m_field->hasActiveFocus());
+        // The head row shows the time with one decimal.
+        auto *time = find<QQuickItem>("entryTime");
+        QTRY_VERIFY(time);
+        QVERIFY(time->property("text").toString().endsWith(" ms"));
+    }
+
+    void shiftEnterStartsANewLine() {
+        typeKeys(m_window, "stats");
+        QTest::keyClick(m_window, Qt::Key_Return, Qt::ShiftModifier);
+        typeKeys(m_window, "x");
+        QCOMPARE(m_console->input(), QStringLiteral("stats\nx"));
+        QCOMPARE(m_console->output()->entryCount(), 0);
+        QCOMPARE(m_session->client()->pendingCount(), 0);
+    }
+
+    void anOpenBracketGoesOnOverLines() {
+        typeKeys(m_window, "put gui:doc {\"tags\": [1,");
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QCOMPARE(m_console->input(), QStringLiteral("put gui:doc {\"tags\": [1,\n"));
+        QCOMPARE(m_console->output()->entryCount(), 0);
+        typeAndWait("2]}");
+        const ConsoleEntry &entry = m_console->output()->entries().back();
+        QCOMPARE(entry.command, QStringLiteral("put gui:doc {\"tags\": [1,\n2]}"));
+        QVERIFY2(!entry.failed(), qPrintable(entry.lines.value(0).text));
+    }
+
+    void upAndDownWalkTheHistory() {
+        typeAndWait("stats");
+        typeAndWait("whoami");
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QCOMPARE(fieldText(), QStringLiteral("whoami"));
+        QCOMPARE(caret(), 6);
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QCOMPARE(fieldText(), QStringLiteral("stats"));
+        QCOMPARE(caret(), 5);
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QCOMPARE(fieldText(), QString());
+        // Recalled and run again, as it stands.
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_console->output()->entries().back().command, QStringLiteral("whoami"));
+    }
+
+    void upInAMultiLineInputMovesTheCaret() {
+        typeAndWait("stats");
+        typeKeys(m_window, "ab");
+        QTest::keyClick(m_window, Qt::Key_Return, Qt::ShiftModifier);
+        typeKeys(m_window, "cd");
+        QCOMPARE(caret(), 5);
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QCOMPARE(m_console->input(), QStringLiteral("ab\ncd"));
+        QVERIFY(caret() < 3);
+    }
+
+    void theFieldGrowsToTenLinesThenScrolls() {
+        auto *row = find("consoleInputRow");
+        const qreal oneLine = row->height();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(m_window, Qt::Key_Return, Qt::ShiftModifier);
+        QTRY_VERIFY(row->height() > oneLine);
+        const qreal fourLines = row->height();
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(m_window, Qt::Key_Return, Qt::ShiftModifier);
+        QTRY_VERIFY(row->height() > fourLines);
+        const qreal tenLines = row->height();
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(m_window, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::qWait(50);
+        QCOMPARE(row->height(), tenLines);
+    }
+
+    void aSuggestionRunsItsText() {
+        QTRY_VERIFY(find("suggestion_whoami"));
+        QTest::qWait(500); // the welcome view grows in
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(find("suggestion_whoami")));
+        QTRY_COMPARE(m_console->output()->entryCount(), 1);
+        QCOMPARE(m_console->output()->entries().front().command, QStringLiteral("whoami"));
+    }
+
+    void theSelectionRunsAcrossEntries() {
+        typeAndWait("whoami");
+        typeAndWait("stats");
+        auto *list = find("consoleOutputList");
+        QTRY_VERIFY(list->property("count").toInt() > 3);
+        QTest::qWait(700); // let the entrances end
+        auto *selector = find("consoleSelector");
+        // From the start of the first command down past the bottom edge.
+        const QPoint from = selector->mapToScene(QPointF(40, 24)).toPoint();
+        const QPoint to = selector->mapToScene(QPointF(300, selector->height() - 4)).toPoint();
+        QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(m_window, (from + to) / 2);
+        QTest::mouseMove(m_window, to);
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, to);
+        const QString selected = m_console->output()->selectedText();
+        QVERIFY2(selected.contains(u'\n'), qPrintable(selected));
+        QVERIFY2(selected.contains("stats"), qPrintable(selected));
+        QVERIFY(selector->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(m_console->output()->selectedText().startsWith("whoami\n"));
+    }
+
+    void aLongOutputBuildsOnlyWhatIsInView() {
+        for (int i = 0; i < 10000; ++i)
+            m_console->output()->append({QStringLiteral("get k%1").arg(i),
+                                         {{QStringLiteral("{\"n\": %1}").arg(i), false},
+                                          {QStringLiteral("second line"), false}},
+                                         1'200'000,
+                                         QStringLiteral("long.vsk:%1").arg(i + 1)});
+        auto *list = find("consoleOutputList");
+        auto *content = list->property("contentItem").value<QQuickItem *>();
+        const auto built = [content] {
+            int rows = 0;
+            for (QQuickItem *item : content->childItems())
+                rows += item->property("row").isValid();
+            return rows;
+        };
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTest::qWait(50);
+        QVERIFY(list->property("count").toInt() == 30000);
+        QVERIFY2(built() < 150, qPrintable(QString::number(built())));
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        QTest::qWait(50);
+        QVERIFY2(built() < 150, qPrintable(QString::number(built())));
+    }
+
+    void aScriptPickedInTheDialogRunsIntoTheOutput() {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("seed.vsk"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "put gui:a 1\n# a comment\nput gui:b {\n  \"x\": [1, 2]\n}\nfrobnicate\nstats\n");
+        file.close();
+
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(find("runFileButton")));
+        QObject *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_console->findChild<QObject *>("vskFileDialog")));
+        QCOMPARE(dialog->property("nameFilters").toStringList(),
+                 QStringList{"VazaRI commands (*.vsk)"});
+        chooseInDialog(QUrl::fromLocalFile(file.fileName()));
+
+        QTRY_COMPARE(m_console->output()->entryCount(), 3);
+        QTRY_VERIFY(!m_console->busy());
+        auto *host = find<MessageHost>("messageHost");
+        QTRY_VERIFY(host->shown());
+        QCOMPARE(host->text(),
+                 QStringLiteral("seed.vsk: stopped at line 6 (3 of 4 commands run)."));
+        QVERIFY(host->error());
+        QTRY_VERIFY(!m_console->findChild<QObject *>("vskFileDialog"));
+    }
+
+    void aCancelledDialogRunsNothing() {
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(find("runFileButton")));
+        QObject *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_console->findChild<QObject *>("vskFileDialog")));
+        chooseInDialog(std::nullopt);
+        QTRY_VERIFY(!m_console->findChild<QObject *>("vskFileDialog"));
+        QCOMPARE(m_console->output()->entryCount(), 0);
+        QVERIFY(!m_console->busy());
+    }
+};
+
+int main(int argc, char *argv[]) {
+    QGuiApplication app(argc, argv);
+    prepareApplication(app);
+    ConsoleViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "console_view_test.moc"

@@ -1,0 +1,66 @@
+#pragma once
+
+// Development servers started in this process for the screen tests, and the
+// requests that reach them.
+
+#include "devserver/dev_server.h"
+#include "screens/app_root.h"
+
+#include <QTcpServer>
+#include <QTest>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+namespace vesk::test {
+
+inline std::unique_ptr<DevServer> startServer(DevServer::Options options = {}) {
+    options.port = 0;
+    auto server = std::make_unique<DevServer>(options);
+    if (!server->listen())
+        qFatal("the development server did not start: %s", qPrintable(server->errorString()));
+    return server;
+}
+
+inline std::unique_ptr<DevServer> startTlsServer(bool authRequired = false) {
+    DevServer::Options options;
+    options.tlsSelfSigned = true;
+    options.authRequired = authRequired;
+    return startServer(options);
+}
+
+// A port on which nothing listens (taken and released again).
+inline quint16 closedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+// Answers every trust question with `yes`, counting them.
+struct TrustAnswer {
+    bool yes = true;
+    int asked = 0;
+    QString fingerprint;
+};
+
+inline QCoro::Task<bool> answerTrust(std::shared_ptr<TrustAnswer> answer, QString fingerprint) {
+    ++answer->asked;
+    answer->fingerprint = fingerprint;
+    co_return answer->yes;
+}
+
+inline ConnectRequest requestTo(quint16 port, QString host = QStringLiteral("127.0.0.1"),
+                                QString user = QStringLiteral("vesk"), QString password = {},
+                                bool tls = false, std::shared_ptr<TrustAnswer> trust = {}) {
+    ConnectRequest request{std::move(host), port, std::move(user), std::move(password), tls, {}};
+    if (trust)
+        request.askTrust = [trust](const QString &fingerprint) {
+            return answerTrust(trust, fingerprint);
+        };
+    return request;
+}
+
+} // namespace vesk::test
