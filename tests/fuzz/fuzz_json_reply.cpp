@@ -6,6 +6,7 @@
 #include "protocol/vesk_exception.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace vesk::fuzz {
@@ -33,17 +34,25 @@ int depthOf(const bj::value &v, int limit) {
     return 0;
 }
 
-// The same value, but for doubles one step apart: Boost.JSON 1.81 reads
+// The same value, but for doubles a few steps apart: Boost.JSON 1.81 reads
 // numbers without correct rounding, so the shortest text of a double may read
-// back as its neighbour (see the seed finding-inexact-number-parsing).
+// back as a neighbour a few units in the last place away (see the seeds
+// finding-inexact-*).
+bool closeDoubles(double x, double y) {
+    if (x == y)
+        return true;
+    constexpr double eps = std::numeric_limits<double>::epsilon();
+    constexpr double tiny = std::numeric_limits<double>::denorm_min();
+    const double d = std::abs(x - y);
+    return std::isfinite(d) && (d <= 8 * eps * std::max(std::abs(x), std::abs(y)) || d <= 8 * tiny);
+}
+
 bool sameValue(const bj::value &a, const bj::value &b) {
     if (a.kind() != b.kind())
         return false;
     switch (a.kind()) {
     case bj::kind::double_: {
-        const double x = a.get_double();
-        const double y = b.get_double();
-        return x == y || std::nextafter(x, y) == y;
+        return closeDoubles(a.get_double(), b.get_double());
     }
     case bj::kind::array: {
         const auto &u = a.get_array();
