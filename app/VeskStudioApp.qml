@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import Vesk.App
 
 // The root of the program: the connect screen while no session is attached,
-// the session's page while one is, and the window's dialogs and messages.
+// the session's home shell while one is, and the window's dialogs and messages.
 ApplicationWindow {
     id: window
     objectName: "veskStudioApp"
@@ -37,10 +37,11 @@ ApplicationWindow {
         }
     }
 
-    // One page per session: another session always gets a page of its own.
+    // One home shell per session: another session always gets a shell of its
+    // own, with fresh state.
     Repeater {
         model: appState.sessions
-        delegate: ConnectedPage {
+        delegate: HomeShell {
             required property Session modelData
             width: window.width
             height: window.height

@@ -59,13 +59,17 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            RowLayout {
+            // The name keeps its width until the row is full, then gives way
+            // to the role tag beside it.
+            Item {
                 id: userRow
                 Layout.fillWidth: true
-                spacing: 7
+                implicitHeight: roleTag.implicitHeight
                 Text {
+                    id: userName
                     objectName: "accountUser"
-                    Layout.maximumWidth: Math.max(0, userRow.width - roleTag.width - userRow.spacing)
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, Math.max(0, userRow.width - roleTag.width - 7))
                     text: account.user
                     elide: Text.ElideRight
                     color: VeskColors.textPrimary
@@ -73,10 +77,9 @@ Item {
                 }
                 Tag {
                     id: roleTag
+                    x: userName.width + 7
+                    anchors.verticalCenter: parent.verticalCenter
                     role: account.role
-                }
-                Item {
-                    Layout.fillWidth: true
                 }
             }
             Text {

@@ -3,14 +3,16 @@ import QtQuick.Layouts
 import Vesk.App
 
 // One line of a shell menu: a project header, a divider, or an item with its
-// icon, label and optional tag.
+// icon, label and optional tag. Items are named after what they stand for
+// (menu_disconnect, menu_workspace_default), headers and dividers after
+// their kind.
 Item {
     id: line
     required property var entry
     readonly property bool item: entry.kind === "item"
     signal chosen()
 
-    objectName: "menuEntry_" + entry.kind
+    objectName: "menu_" + (item ? entry.name : entry.kind)
     implicitHeight: entry.kind === "header" ? 28 : (entry.kind === "divider" ? 9 : 40)
 
     Rectangle {

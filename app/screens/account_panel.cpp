@@ -19,6 +19,8 @@ QVariantMap lineOf(const ServerEntry &e) {
         return {{QStringLiteral("kind"), QStringLiteral("divider")}};
     const bool server = e.kind == ServerEntry::Server;
     return {{QStringLiteral("kind"), QStringLiteral("item")},
+            {QStringLiteral("name"),
+             server ? QStringLiteral("server_") + e.label : QStringLiteral("disconnect")},
             {QStringLiteral("label"), e.label},
             {QStringLiteral("icon"), e.icon},
             {QStringLiteral("iconColor"),

@@ -60,8 +60,8 @@ class AccountPanelState : public QObject {
     Q_PROPERTY(QString address READ address NOTIFY changed)
     Q_PROPERTY(QString initial READ initial NOTIFY changed)
     Q_PROPERTY(QColor roleColor READ roleColor NOTIFY changed)
-    // The menu lines: kind ("divider" or "item"), label, icon, iconColor and
-    // mono (a connection's label). Built by refresh() when the menu opens.
+    // The menu lines: kind ("divider" or "item"), name, label, icon, iconColor
+    // and mono (a connection's label). Built by refresh() when the menu opens.
     Q_PROPERTY(QVariantList entries READ entryValues NOTIFY entriesChanged)
 
 public:

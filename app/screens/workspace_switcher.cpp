@@ -25,6 +25,7 @@ QVariantMap lineOf(const SwitcherEntry &e) {
         line.insert(QStringLiteral("kind"), QStringLiteral("divider"));
         return line;
     case SwitcherEntry::NewWorkspace:
+        line.insert(QStringLiteral("name"), QStringLiteral("newWorkspace"));
         line.insert(QStringLiteral("icon"), QStringLiteral("add"));
         line.insert(QStringLiteral("iconColor"), QColor::fromRgba(palette::accent));
         break;

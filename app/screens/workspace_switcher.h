@@ -61,7 +61,7 @@ class WorkspaceSwitcherState : public QObject {
     Q_PROPERTY(QString current READ current NOTIFY changed)
     Q_PROPERTY(bool inWorkspace READ inWorkspace NOTIFY changed)
     // The menu lines: kind ("header", "divider" or "item"), label, value and,
-    // for items, icon, iconColor and tag. Built by refresh() when the menu
+    // for items, name, icon, iconColor and tag. Built by refresh() when the menu
     // opens.
     Q_PROPERTY(QVariantList entries READ entryValues NOTIFY entriesChanged)
 

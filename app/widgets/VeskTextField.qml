@@ -41,13 +41,15 @@ TextField {
             size: 18
             color: field.activeFocus ? VeskColors.textMuted : VeskColors.textFaint
         }
-        Item {
-            id: trailingSlot
-            anchors.right: parent.right
-            anchors.rightMargin: 6
-            anchors.verticalCenter: parent.verticalCenter
-            width: childrenRect.width
-            height: childrenRect.height
-        }
+    }
+
+    // Above the input, so that a button here gets its clicks.
+    Item {
+        id: trailingSlot
+        anchors.right: parent.right
+        anchors.rightMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        width: childrenRect.width
+        height: childrenRect.height
     }
 }

@@ -6,9 +6,12 @@
 //
 //   vesk_console_bench [--statements N] [--rounds R]
 //
-// Ends with "target console_script_vs_vesk_run: R (wanted >= 0.8) met|missed"
-// and exits non-zero when the target is missed.
+// The same script also runs through the console's real view, shown on the
+// offscreen platform, so that drawing the entries as they arrive is counted.
+// Ends with one "target NAME: R (wanted >= 0.8) met|missed" line for each
+// and exits non-zero when a target is missed.
 
+#include "main.h"
 #include "protocol/wait_for.h"
 #include "screens/app_root.h"
 #include "screens/console_screen.h"
@@ -19,6 +22,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -84,11 +89,26 @@ QCoro::Task<std::optional<VskFile>> readPicked(QString path) {
     co_return readVskFile(path);
 }
 
+// The console's real view, shown (on the offscreen platform), whose state
+// runs the script: the list takes in every entry and follows the end.
+const QByteArray windowQml = R"(
+import QtQuick
+import QtQuick.Controls
+import Vesk.App
+ApplicationWindow {
+    id: window
+    required property Session session
+    width: 1100
+    height: 720
+    visible: true
+    ConsoleScreen { anchors.fill: parent; session: window.session }
+}
+)";
+
 // Seconds from "Run a .vsk file" to the message that ends the run, reading
 // the file included; negative on failure.
-double timeConsoleRun(Session &session, const QString &path, int statements) {
-    ConsoleScreenState console;
-    console.setSession(&session);
+double timeConsoleRun(ConsoleScreenState &console, const QString &path, int statements) {
+    console.clear();
     vskFilePicker = [path](QPointer<QObject>) { return readPicked(path); };
     QSignalSpy reported(&console, &ConsoleScreenState::reported);
     QElapsedTimer clock;
@@ -109,6 +129,12 @@ double timeConsoleRun(Session &session, const QString &path, int statements) {
     return seconds;
 }
 
+double timeConsoleRun(Session &session, const QString &path, int statements) {
+    ConsoleScreenState console;
+    console.setSession(&session);
+    return timeConsoleRun(console, path, statements);
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
@@ -120,6 +146,7 @@ double median(std::vector<double> values) {
 int main(int argc, char *argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    prepareApplication(app);
     QCommandLineParser parser;
     const QCommandLineOption statementsOption("statements", "Statements in the script.", "N",
                                               "10000");
@@ -138,7 +165,7 @@ int main(int argc, char *argv[]) {
     QTemporaryDir dir;
     const QString script = dir.filePath("bench.vsk");
     const QString single = dir.filePath("single.vsk");
-    if (!writeFile(script, makeScript(statements)) || !writeFile(single, "get bench:user:0\n"))
+    if (!writeFile(script, makeScript(statements)) || !writeFile(single, "whoami\n"))
         return 2;
 
     std::unique_ptr<Session> session;
@@ -154,25 +181,49 @@ int main(int argc, char *argv[]) {
     // The command line's start-up and connection are paid once per run; they
     // are measured on a one-statement file and taken off, so both sides are
     // compared on the statements alone.
-    std::vector<double> startup, veskRuns, consoleRuns;
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QString::fromLatin1(qmlImportPath));
+    engine.setInitialProperties({{"session", QVariant::fromValue(session.get())}});
+    engine.loadData(windowQml, QUrl(QStringLiteral("qrc:/vesk_console_bench/Window.qml")));
+    auto *window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    auto *shown = window ? window->findChild<ConsoleScreenState *>("consoleState") : nullptr;
+    if (!shown) {
+        std::fprintf(stderr, "the console's view did not load\n");
+        return 2;
+    }
+
+    std::vector<double> startup, veskRuns, consoleRuns, viewRuns;
     for (int round = 0; round < rounds; ++round) {
         startup.push_back(timeVeskRun(server.port(), single));
         veskRuns.push_back(timeVeskRun(server.port(), script));
         consoleRuns.push_back(timeConsoleRun(*session, script, statements));
-        if (startup.back() < 0 || veskRuns.back() < 0 || consoleRuns.back() < 0)
+        int frames = 0;
+        auto c = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+        viewRuns.push_back(timeConsoleRun(*shown, script, statements));
+        QObject::disconnect(c);
+        std::fprintf(stderr, "DEBUG frames %d in %.2fs\n", frames, viewRuns.back());
+        if (startup.back() < 0 || veskRuns.back() < 0 || consoleRuns.back() < 0 ||
+            viewRuns.back() < 0)
             return 2;
     }
     const double veskSeconds = std::max(1e-6, median(veskRuns) - median(startup));
     const double veskRate = (statements - 1) / veskSeconds;
     const double consoleRate = statements / median(consoleRuns);
     const double ratio = consoleRate / veskRate;
+    const double viewRate = statements / median(viewRuns);
 
     std::printf("script of %d statements, %d rounds, medians\n", statements, rounds);
     std::printf("  vesk run (start-up %.1f ms taken off) %10.0f statements/s\n",
                 median(startup) * 1000, veskRate);
     std::printf("  console state class                  %10.0f statements/s\n", consoleRate);
+    std::printf("  console shown in its view            %10.0f statements/s\n", viewRate);
     const bool met = ratio >= wantedRatio;
     std::printf("target console_script_vs_vesk_run: %.2fx (wanted >= %gx) %s\n", ratio, wantedRatio,
                 met ? "met" : "missed");
-    return met ? 0 : 1;
+    const bool viewMet = viewRate / veskRate >= wantedRatio;
+    std::printf("target console_view_script_vs_vesk_run: %.2fx (wanted >= %gx) %s\n",
+                viewRate / veskRate, wantedRatio, viewMet ? "met" : "missed");
+    return met && viewMet ? 0 : 1;
 }

@@ -22,6 +22,11 @@ QCoro::Task<void> refuse(QString text) {
     throw VeskException(text);
     co_return;
 }
+// Refuses once the gate opens, so the view can go away meanwhile.
+QCoro::Task<void> refuseLater(Pending<bool> gate, QString text) {
+    co_await gate;
+    throw VeskException(text);
+}
 QCoro::Task<void> crash() {
     throw std::runtime_error("not a user's problem");
     co_return;
@@ -67,7 +72,7 @@ private slots:
     void guardedTurnsARefusalIntoARedMessage() {
         AppWindow w;
         auto *host = w.find<MessageHost>("messageHost");
-        const bool ok = QCoro::waitFor(guarded(viewIn(w), [] {
+        const bool ok = vesk::waitFor(guarded(viewIn(w), [] {
             return refuse("Error: permission denied: this workspace is read-only");
         }));
         QVERIFY(!ok);
@@ -79,9 +84,9 @@ private slots:
     void guardedReportsSuccessOnlyWhenAsked() {
         AppWindow w;
         auto *host = w.find<MessageHost>("messageHost");
-        QVERIFY(QCoro::waitFor(guarded(viewIn(w), [] { return succeed(); })));
+        QVERIFY(vesk::waitFor(guarded(viewIn(w), [] { return succeed(); })));
         QVERIFY(!host->shown());
-        QVERIFY(QCoro::waitFor(guarded(
+        QVERIFY(vesk::waitFor(guarded(
             viewIn(w), [] { return succeed(); }, "Saved.")));
         QCOMPARE(host->text(), QStringLiteral("Saved."));
         QVERIFY(!host->error());
@@ -91,9 +96,11 @@ private slots:
         AppWindow w;
         auto *host = w.find<MessageHost>("messageHost");
         auto *view = new QQuickItem(w.window()->contentItem());
-        auto task = guarded(view, [] { return refuse("too late"); });
+        Pending<bool> gate;
+        auto task = guarded(view, [gate] { return refuseLater(gate, "too late"); });
         delete view;
-        QVERIFY(!QCoro::waitFor(std::move(task)));
+        gate.complete(true);
+        QVERIFY(!vesk::waitFor(std::move(task)));
         QVERIFY(!host->shown());
     }
 
@@ -101,7 +108,7 @@ private slots:
         AppWindow w;
         bool threw = false;
         try {
-            QCoro::waitFor(guarded(viewIn(w), [] { return crash(); }));
+            vesk::waitFor(guarded(viewIn(w), [] { return crash(); }));
         } catch (const std::runtime_error &) {
             threw = true;
         }

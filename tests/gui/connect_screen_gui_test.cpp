@@ -95,9 +95,8 @@ private slots:
         pointAt(w, server->port());
         w.pressEnterIn(input);
         QTRY_VERIFY(w.app()->session());
-        QTRY_VERIFY(w.shows("connectedPage"));
-        QCOMPARE(w.textOf("connectedTitle"),
-                 QStringLiteral("Connected to 127.0.0.1:%1").arg(server->port()));
+        QTRY_VERIFY(w.shows("homeShell"));
+        QCOMPARE(w.textOf("accountAddress"), QStringLiteral("127.0.0.1:%1").arg(server->port()));
         QVERIFY(!w.item("connectScreen"));
     }
 
@@ -133,7 +132,7 @@ private slots:
         AppWindow w;
         pointAt(w, port);
         w.click("connectButton");
-        QTRY_VERIFY(w.shows("connectedPage"));
+        QTRY_VERIFY(w.shows("homeShell"));
 
         server.reset();
         QTRY_VERIFY(w.shows("connectScreen"));
@@ -158,13 +157,15 @@ private slots:
         AppWindow w;
         pointAt(w, server->port());
         w.click("connectButton");
-        QTRY_VERIFY(w.shows("disconnectButton"));
-        w.click("disconnectButton");
+        QTRY_VERIFY(w.shows("serversButton"));
+        w.click("serversButton");
+        QTRY_VERIFY(w.shows("menu_disconnect"));
+        w.click("menu_disconnect");
         QTRY_VERIFY(w.shows("connectScreen"));
         QTRY_COMPARE(server->connectionCount(), 0);
         QCoreApplication::processEvents();
         QVERIFY(!w.shows("lostNotice"));
-        QVERIFY(!w.item("connectedPage"));
+        QVERIFY(!w.item("homeShell"));
         // The connection was remembered and is offered as a chip.
         QTRY_VERIFY(w.shows("savedChip0"));
     }

@@ -5,6 +5,7 @@
 // views by objectName and press, type and click like a user.
 
 #include "main.h"
+#include "protocol/wait_for.h"
 #include "screens/app_root.h"
 #include "screens/connect_screen.h"
 #include "state/preferences.h"
@@ -52,9 +53,19 @@ public:
     ConnectScreenState *form() const { return m_window->findChild<ConnectScreenState *>(); }
 
     template <typename T = QQuickItem> T *find(const QString &name) const {
-        return m_window->findChild<T *>(name);
+        if (T *found = m_window->findChild<T *>(name))
+            return found;
+        return qobject_cast<T *>(item(name));
     }
-    QQuickItem *item(const QString &name) const { return find<QQuickItem>(name); }
+    // An item by objectName, searched through the whole scene: items made by
+    // a Repeater or a Loader, and those of open popups, have no QObject
+    // parent to be found by.
+    QQuickItem *item(const QString &name) const {
+        QQuickItem *root = m_window->contentItem();
+        while (root->parentItem())
+            root = root->parentItem();
+        return itemIn(root, name);
+    }
     // A view that exists and is shown (it and all its parents visible).
     bool shows(const QString &name) const {
         QQuickItem *i = item(name);
@@ -62,6 +73,8 @@ public:
     }
     QString textOf(const QString &name) const {
         QObject *o = m_window->findChild<QObject *>(name);
+        if (!o)
+            o = item(name);
         return o ? o->property("text").toString() : QString();
     }
 
@@ -96,11 +109,22 @@ public:
         return d && d->property("visible").toBool() ? d : nullptr;
     }
     QQuickItem *dialogItem(const QString &dialogName, const QString &itemName) const {
-        QObject *d = m_window->findChild<QObject *>(dialogName);
-        return d ? d->findChild<QQuickItem *>(itemName) : nullptr;
+        QObject *d = dialog(dialogName);
+        auto *content = d ? d->property("contentItem").value<QQuickItem *>() : nullptr;
+        return content ? itemIn(content, itemName) : nullptr;
     }
 
 private:
+    static QQuickItem *itemIn(QQuickItem *root, const QString &name) {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = itemIn(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "state/saved_connections.h"
 #include "support/devserver_process.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -52,6 +53,51 @@ void typeText(const AppWindow &w, const QString &text) {
         QTest::keyClick(w.window(), c.toLatin1());
 }
 
+// Everything under an object: its QObject children and, for an item, its
+// child items (views made by a Repeater or a Loader and the contents of
+// popups have no QObject parent that leads to them).
+void collect(QObject *o, QSet<QObject *> &seen, QList<QObject *> &out) {
+    if (!o || seen.contains(o))
+        return;
+    seen.insert(o);
+    out << o;
+    for (QObject *child : o->children())
+        collect(child, seen, out);
+    if (auto *item = qobject_cast<QQuickItem *>(o)) {
+        for (QQuickItem *child : item->childItems())
+            collect(child, seen, out);
+    }
+}
+
+QList<QObject *> everythingUnder(QObject *root) {
+    QSet<QObject *> seen;
+    QList<QObject *> all;
+    collect(root, seen, all);
+    return all;
+}
+
+template <typename T = QObject> T *named(QObject *root, const QString &name) {
+    for (QObject *o : everythingUnder(root)) {
+        if (o->objectName() == name) {
+            if (auto *t = qobject_cast<T *>(o))
+                return t;
+        }
+    }
+    return nullptr;
+}
+
+// The whole scene of the window, overlay and popups included.
+QObject *sceneOf(const AppWindow &w) {
+    QQuickItem *root = w.window()->contentItem();
+    while (root->parentItem())
+        root = root->parentItem();
+    return root;
+}
+
+template <typename T = QObject> T *named(const AppWindow &w, const QString &name) {
+    return named<T>(sceneOf(w), name);
+}
+
 // The demo accounts of the development server.
 const QString annPassword = QStringLiteral("ann-demo-2911");
 const QString bobPassword = QStringLiteral("bob-demo-2911");
@@ -73,14 +119,15 @@ class HomeShellTest : public QObject {
     }
 
     static HomeShellState *shell(const AppWindow &w) {
-        return w.find<HomeShellState>(QStringLiteral("homeShellState"));
+        return named<HomeShellState>(w, QStringLiteral("homeShellState"));
     }
 
     // The navigation entries on screen, top to bottom.
     static QStringList navigation(const AppWindow &w) {
         QList<QQuickItem *> items;
-        for (QQuickItem *item : w.window()->contentItem()->findChildren<QQuickItem *>()) {
-            if (item->objectName().startsWith(u"nav_") && item->isVisible())
+        for (QObject *o : everythingUnder(sceneOf(w))) {
+            auto *item = qobject_cast<QQuickItem *>(o);
+            if (item && item->objectName().startsWith(u"nav_") && item->isVisible())
                 items << item;
         }
         std::sort(items.begin(), items.end(), [](QQuickItem *a, QQuickItem *b) {
@@ -95,7 +142,7 @@ class HomeShellTest : public QObject {
     // The visible view in a destination's slot, found by its objectName.
     static QQuickItem *inSlot(const AppWindow &w, const QString &id, const QString &name) {
         QQuickItem *slot = w.item(QStringLiteral("slot_") + id);
-        return slot ? slot->findChild<QQuickItem *>(name) : nullptr;
+        return slot ? named<QQuickItem>(slot, name) : nullptr;
     }
 
     static bool slotShown(const AppWindow &w, const QString &id) {
@@ -103,17 +150,24 @@ class HomeShellTest : public QObject {
         return slot && slot->isVisible();
     }
 
-    // The labels of a shell menu's items and headers, in order ("TRAVEL",
-    // "default", "---" for a divider).
-    static QStringList menuLines(QObject *menu) {
-        QStringList lines;
+    // The lines of an open shell menu, top to bottom.
+    static QList<QQuickItem *> menuEntries(QObject *menu) {
         QList<QQuickItem *> entries;
-        for (QQuickItem *item : menu->findChildren<QQuickItem *>()) {
-            if (item->objectName().startsWith(u"menuEntry_"))
+        for (QObject *o : everythingUnder(menu->property("contentItem").value<QQuickItem *>())) {
+            auto *item = qobject_cast<QQuickItem *>(o);
+            if (item && item->objectName().startsWith(u"menu_") && item->property("entry").isValid())
                 entries << item;
         }
         std::sort(entries.begin(), entries.end(),
                   [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        return entries;
+    }
+
+    // The labels of a shell menu's items and headers, in order ("# TRAVEL",
+    // "default", "travel.flights [read]", "---" for a divider).
+    static QStringList menuLines(QObject *menu) {
+        QStringList lines;
+        const QList<QQuickItem *> entries = menuEntries(menu);
         for (QQuickItem *e : entries) {
             const QVariantMap entry = e->property("entry").toMap();
             const QString kind = entry.value("kind").toString();
@@ -131,9 +185,8 @@ class HomeShellTest : public QObject {
     }
 
     static QQuickItem *menuItem(QObject *menu, const QString &label) {
-        for (QQuickItem *item : menu->findChildren<QQuickItem *>()) {
-            if (item->objectName() == u"menuEntry_item" &&
-                item->property("entry").toMap().value("label").toString() == label)
+        for (QQuickItem *item : menuEntries(menu)) {
+            if (item->property("entry").toMap().value("label").toString() == label)
                 return item;
         }
         return nullptr;
@@ -141,7 +194,7 @@ class HomeShellTest : public QObject {
 
     static QObject *openWorkspaceMenu(const AppWindow &w) {
         w.click(QStringLiteral("workspaceButton"));
-        QObject *menu = w.find<QObject>(QStringLiteral("workspaceMenu"));
+        QObject *menu = named(w, QStringLiteral("workspaceMenu"));
         if (!QTest::qWaitFor([&] { return menu && menu->property("opened").toBool(); }, 3000))
             return nullptr;
         return menu;
@@ -149,14 +202,14 @@ class HomeShellTest : public QObject {
 
     static QObject *openServersMenu(const AppWindow &w) {
         w.click(QStringLiteral("serversButton"));
-        QObject *menu = w.find<QObject>(QStringLiteral("serversMenu"));
+        QObject *menu = named(w, QStringLiteral("serversMenu"));
         if (!QTest::qWaitFor([&] { return menu && menu->property("opened").toBool(); }, 3000))
             return nullptr;
         return menu;
     }
 
     static QString message(const AppWindow &w) {
-        auto *host = w.find<QObject>(QStringLiteral("messageHost"));
+        auto *host = named(w, QStringLiteral("messageHost"));
         return host && host->property("shown").toBool() ? host->property("text").toString()
                                                         : QString();
     }
@@ -225,7 +278,7 @@ private slots:
         QTRY_VERIFY(inSlot(w, "console", "consoleInput"));
         QCOMPARE(fades.count(), 1);
         QPointer<QQuickItem> console = inSlot(w, "console", "consoleScreen");
-        auto *consoleState = console->findChild<QObject *>("consoleState");
+        auto *consoleState = named(console.data(), "consoleState");
         w.type("consoleInput", "workspace list");
         w.pressEnterIn("consoleInput");
         QTRY_COMPARE(consoleState->property("historyLength").toInt(), 1);
@@ -292,14 +345,14 @@ private slots:
         }
         w.click("nav_data");
         QTRY_VERIFY(slotShown(w, "data"));
-        auto *state = w.item("slot_data")->findChild<NoWorkspaceState *>();
+        auto *state = named<NoWorkspaceState>(w.item("slot_data"), "noWorkspaceState");
         QVERIFY(state);
         QCOMPARE(state->title(), QStringLiteral("No workspace yet"));
         QTEST(state->message(), "message");
         QStringList shown;
-        for (QQuickItem *item : w.item("slot_data")->findChildren<QQuickItem *>()) {
-            if (item->objectName().startsWith(u"workspaceChoice_"))
-                shown << item->property("text").toString();
+        for (QObject *o : everythingUnder(w.item("slot_data"))) {
+            if (o->objectName().startsWith(u"workspaceChoice_"))
+                shown << o->property("text").toString();
         }
         std::sort(shown.begin(), shown.end());
         QCOMPARE(shown, buttons);
@@ -364,7 +417,7 @@ private slots:
         QVERIFY(message(w).isEmpty()); // no success text for a switch
 
         // A refusal is shown, and the session stays where it was.
-        auto *switcher = w.find<WorkspaceSwitcherState>("workspaceSwitcherState");
+        auto *switcher = named<WorkspaceSwitcherState>(w, "workspaceSwitcherState");
         QVERIFY(!vesk::waitFor(switcher->_choose("nowhere")));
         QCOMPARE(message(w), QStringLiteral("no workspace named \"nowhere\""));
         QCOMPARE(session->workspace(), QStringLiteral("travel.hotels"));
@@ -417,7 +470,7 @@ private slots:
         Session *session = signIn(w, server->port());
         const qsizetype before = session->workspaces().size();
         const int revision = session->revision();
-        auto *switcher = w.find<WorkspaceSwitcherState>("workspaceSwitcherState");
+        auto *switcher = named<WorkspaceSwitcherState>(w, "workspaceSwitcherState");
         QSignalSpy prompted(switcher, &WorkspaceSwitcherState::prompted);
         bool done = false;
         bool result = true;
@@ -448,8 +501,8 @@ private slots:
         session->markActivityRead(); // whatever the first health check raised
         auto badge = [&] {
             QQuickItem *nav = w.item("nav_activity");
-            auto *text = nav->findChild<QQuickItem *>("badgeText");
-            return nav->findChild<QQuickItem *>("badge")->isVisible()
+            auto *text = named<QQuickItem>(nav, "badgeText");
+            return named<QQuickItem>(nav, "badge")->isVisible()
                        ? text->property("text").toString()
                        : QString();
         };
@@ -508,7 +561,7 @@ private slots:
         QTRY_VERIFY(w.shows("homeShell"));
         QVERIFY(w.shows("encryption"));
         QCOMPARE(w.textOf("encryptionText"), QStringLiteral("Encrypted"));
-        auto *status = w.find<StatusBarState>("statusBarState");
+        auto *status = named<StatusBarState>(w, "statusBarState");
         QCOMPARE(status->encryptionTip(),
                  QStringLiteral("Certificate SHA-256: ") + w.app()->session()->fingerprintText());
         QVERIFY(!w.app()->session()->fingerprintText().isEmpty());
@@ -530,7 +583,7 @@ private slots:
         signIn(w, server->port(), "ann", annPassword);
         QCOMPARE(w.textOf("accountUser"), QStringLiteral("ann"));
         QCOMPARE(w.textOf("accountAddress"), QStringLiteral("127.0.0.1:%1").arg(server->port()));
-        auto *account = w.find<AccountPanelState>("accountPanelState");
+        auto *account = named<AccountPanelState>(w, "accountPanelState");
         QCOMPARE(account->initial(), QStringLiteral("A"));
         QCOMPARE(account->roleColor(), QColor::fromRgba(0xFF34D399));
         // Nothing remembered: the menu holds Disconnect alone.

@@ -75,8 +75,10 @@ private slots:
                  m_server->tlsFingerprint());
         QVERIFY(w.app()->session()->tls());
 
-        QTRY_VERIFY(w.shows("disconnectButton"));
-        w.click("disconnectButton");
+        QTRY_VERIFY(w.shows("serversButton"));
+        w.click("serversButton");
+        QTRY_VERIFY(w.shows("menu_disconnect"));
+        w.click("menu_disconnect");
         QTRY_VERIFY(w.shows("connectScreen"));
         // The remembered chip brings back the encrypted connection, and the
         // pinned certificate lets it through without a question.

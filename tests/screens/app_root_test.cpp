@@ -16,7 +16,7 @@ using namespace vesk::test;
 namespace {
 
 std::unique_ptr<Session> connectNow(ConnectRequest request) {
-    return QCoro::waitFor(VeskStudioAppState::connectToServer(std::move(request)));
+    return vesk::waitFor(VeskStudioAppState::connectToServer(std::move(request)));
 }
 
 } // namespace
@@ -101,7 +101,7 @@ private slots:
         QVERIFY(!current->client()->isClosed());
         QCOMPARE(disposed.count(), 0);
         // Still usable.
-        QCoro::waitFor(current->load());
+        vesk::waitFor(current->load());
     }
 
     void switchingServersClosesTheOldOneWithoutANotice() {
@@ -112,7 +112,7 @@ private slots:
         root._attach(connectNow(requestTo(first->port())));
         QPointer<Session> old = root.session();
 
-        QCoro::waitFor(root._switchServer(requestTo(second->port())));
+        vesk::waitFor(root._switchServer(requestTo(second->port())));
         QVERIFY(root.session());
         QVERIFY(root.session() != old.data());
         QCOMPARE(root.session()->port(), int(second->port()));
