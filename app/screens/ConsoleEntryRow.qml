@@ -31,6 +31,12 @@ Item {
     onSelectionEndChanged: showSelection()
     onTextItemChanged: showSelection()
 
+    // The list reuses rows that scroll away for the rows that come in: a row
+    // leaves in its final look and comes back with its new row's selection
+    // and, for an entry just added, its entrance.
+    ListView.onPooled: entrance.complete()
+    ListView.onReused: { showSelection(); if (fresh) entrance.restart() }
+
     Item {
         id: body
         y: entryRow.gap

@@ -29,6 +29,7 @@ Item {
         leftMargin: 16
         rightMargin: 16
         boundsBehavior: Flickable.StopAtBounds
+        reuseItems: true
 
         // The last row, and the margin under it.
         function showEnd() { positionViewAtEnd(); contentY = Math.max(contentY, originY + contentHeight + bottomMargin - height) }

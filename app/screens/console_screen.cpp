@@ -33,8 +33,11 @@ const QString ConsoleScreenState::leaveMessage =
 ConsoleScreenState::ConsoleScreenState(QObject *parent)
     : QObject(parent), m_output(new ConsoleOutput(this)) {
     connect(m_output, &ConsoleOutput::entriesChanged, this, &ConsoleScreenState::entriesChanged);
+    // While a script adds entries the output follows its end ten times a
+    // second: every jump rebuilds the rows at the end, and doing that for
+    // every statement would cost more than the statements.
     m_scrollTimer.setSingleShot(true);
-    m_scrollTimer.setInterval(16);
+    m_scrollTimer.setInterval(100);
     connect(&m_scrollTimer, &QTimer::timeout, this, &ConsoleScreenState::scrollToEndRequested);
 }
 

@@ -96,7 +96,7 @@ private:
     void setBusy(bool busy);
     void recall(int position);
     void report(const QString &text, bool error);
-    // Scrolls at the end of the run, and at most once a frame while a
+    // Asks for the end of the output at most ten times a second while a
     // script adds entries.
     void scrollSoon();
     void appendProblem(const QString &fileName, const QString &message);

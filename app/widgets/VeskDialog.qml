@@ -4,7 +4,8 @@ import Qt5Compat.GraphicalEffects
 import Vesk.App
 
 // The modal dialog of the theme, for one Question: it answers no however it
-// closes, unless a button answered first, and removes itself when closed.
+// closes, unless a button answered first, and removes itself (and the
+// question) when closed.
 Dialog {
     id: dialog
     required property Question question
@@ -15,7 +16,7 @@ Dialog {
     padding: 24
     topPadding: 24
     bottomPadding: 20
-    onClosed: { question.answer(false); destroy() }
+    onClosed: { question.release(); destroy() }
 
     Overlay.modal: Rectangle { color: VeskColors.scrim }
 

@@ -1,19 +1,14 @@
 #include "widgets/dialog_host.h"
 
 #include "widgets/view_context.h"
+#include "widgets/window_registry.h"
 
-#include <QHash>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
 namespace vesk {
 
-namespace {
-QHash<QQuickWindow *, DialogHost *> &hosts() {
-    static QHash<QQuickWindow *, DialogHost *> byWindow;
-    return byWindow;
-}
-} // namespace
+using Hosts = WindowRegistry<DialogHost>;
 
 Question::Question(Text text, QObject *parent) : QObject(parent), m_text(std::move(text)) {
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
@@ -33,15 +28,19 @@ void Question::answer(bool yes) {
     emit answeredChanged();
 }
 
+void Question::release() {
+    answer(false);
+    deleteLater();
+}
+
 DialogHost::DialogHost(QQuickItem *parent) : QQuickItem(parent) {}
 
 DialogHost::~DialogHost() {
-    if (m_window && hosts().value(m_window) == this)
-        hosts().remove(m_window);
+    Hosts::remove(this);
 }
 
 DialogHost *DialogHost::forWindow(QQuickWindow *window) {
-    return window ? hosts().value(window) : nullptr;
+    return Hosts::of(window);
 }
 
 int DialogHost::openQuestions() const {
@@ -55,22 +54,17 @@ QCoro::Task<bool> DialogHost::ask(QPointer<QObject> context, Question::Text text
     DialogHost *host = forWindow(windowOf(context.data()));
     if (!host)
         co_return false;
-    QPointer<Question> question = new Question(std::move(text), host);
+    // The question belongs to the host until its dialog has closed (it reads
+    // the texts up to the end of its closing animation) or the host goes.
+    auto *question = new Question(std::move(text), host);
     const Pending<bool> result = question->result();
-    emit host->asked(question.data());
-    const bool yes = co_await result;
-    if (question)
-        question->deleteLater();
-    co_return yes;
+    emit host->asked(question);
+    co_return co_await result;
 }
 
 void DialogHost::itemChange(ItemChange change, const ItemChangeData &data) {
     if (change == ItemSceneChange) {
-        if (m_window && hosts().value(m_window) == this)
-            hosts().remove(m_window);
-        m_window = data.window;
-        if (m_window)
-            hosts().insert(m_window, this);
+        Hosts::place(this, data.window);
     }
     QQuickItem::itemChange(change, data);
 }

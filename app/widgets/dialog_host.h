@@ -40,6 +40,8 @@ public:
     ~Question() override;
 
     Q_INVOKABLE void answer(bool yes);
+    // The dialog showing the question is gone: the question may go too.
+    Q_INVOKABLE void release();
 
     QString kind() const { return m_text.kind; }
     QString title() const { return m_text.title; }
@@ -81,9 +83,6 @@ signals:
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &data) override;
-
-private:
-    QPointer<QQuickWindow> m_window;
 };
 
 // Asks before a destructive step: yes only when the red confirming button was

@@ -1,18 +1,13 @@
 #include "widgets/message_host.h"
 
 #include "widgets/view_context.h"
+#include "widgets/window_registry.h"
 
-#include <QHash>
 #include <QQuickWindow>
 
 namespace vesk {
 
-namespace {
-QHash<QQuickWindow *, MessageHost *> &hosts() {
-    static QHash<QQuickWindow *, MessageHost *> byWindow;
-    return byWindow;
-}
-} // namespace
+using Hosts = WindowRegistry<MessageHost>;
 
 MessageHost::MessageHost(QQuickItem *parent) : QQuickItem(parent) {
     m_timer.setSingleShot(true);
@@ -21,12 +16,11 @@ MessageHost::MessageHost(QQuickItem *parent) : QQuickItem(parent) {
 }
 
 MessageHost::~MessageHost() {
-    if (m_window && hosts().value(m_window) == this)
-        hosts().remove(m_window);
+    Hosts::remove(this);
 }
 
 MessageHost *MessageHost::forWindow(QQuickWindow *window) {
-    return window ? hosts().value(window) : nullptr;
+    return Hosts::of(window);
 }
 
 void MessageHost::show(const QString &text, bool error) {
@@ -48,11 +42,7 @@ void MessageHost::dismiss() {
 
 void MessageHost::itemChange(ItemChange change, const ItemChangeData &data) {
     if (change == ItemSceneChange) {
-        if (m_window && hosts().value(m_window) == this)
-            hosts().remove(m_window);
-        m_window = data.window;
-        if (m_window)
-            hosts().insert(m_window, this);
+        Hosts::place(this, data.window);
     }
     QQuickItem::itemChange(change, data);
 }

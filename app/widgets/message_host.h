@@ -52,7 +52,6 @@ private:
     bool m_shown = false;
     int m_serial = 0;
     QTimer m_timer;
-    QPointer<QQuickWindow> m_window;
 };
 
 // Shows a message in the window of the view; nothing when the window has no

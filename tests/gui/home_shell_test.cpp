@@ -208,6 +208,17 @@ class HomeShellTest : public QObject {
         return menu;
     }
 
+    // The prompt dialog of the shell when it is open.
+    static QObject *prompt(const AppWindow &w) {
+        QObject *dialog = named(w, QStringLiteral("promptDialog"));
+        return dialog && dialog->property("visible").toBool() ? dialog : nullptr;
+    }
+    static QQuickItem *inPrompt(const AppWindow &w, const QString &name) {
+        QObject *dialog = prompt(w);
+        return dialog ? named<QQuickItem>(dialog->property("contentItem").value<QQuickItem *>(), name)
+                      : nullptr;
+    }
+
     static QString message(const AppWindow &w) {
         auto *host = named(w, QStringLiteral("messageHost"));
         return host && host->property("shown").toBool() ? host->property("text").toString()
@@ -301,6 +312,7 @@ private slots:
         QCOMPARE(shell(w)->built(), (QStringList{"data", "console"}));
 
         // The destination already on view: no fade, nothing rebuilt.
+        QTRY_COMPARE(w.item("workArea")->opacity(), 1.0);
         w.click("nav_console");
         QCoreApplication::processEvents();
         QCOMPARE(fades.count(), 3);
@@ -445,22 +457,22 @@ private slots:
 
         QObject *menu = openWorkspaceMenu(w);
         w.click(menuItem(menu, "New workspace..."));
-        QTRY_VERIFY(w.dialog("promptDialog"));
-        QCOMPARE(w.dialogItem("promptDialog", "promptTitle")->property("text").toString(),
+        QTRY_VERIFY(prompt(w));
+        QCOMPARE(inPrompt(w, "promptTitle")->property("text").toString(),
                  QStringLiteral("New workspace"));
-        QTEST(w.dialogItem("promptDialog", "promptMessage")->property("text").toString(),
+        QTEST(inPrompt(w, "promptMessage")->property("text").toString(),
               "explanation");
-        QQuickItem *field = w.dialogItem("promptDialog", "promptField");
+        QQuickItem *field = inPrompt(w, "promptField");
         QTEST(field->property("placeholderText").toString(), "hint");
         QTRY_VERIFY(field->hasActiveFocus());
         typeText(w, "  team  ");
-        w.click(w.dialogItem("promptDialog", "confirmButton"));
+        w.click(inPrompt(w, "confirmButton"));
 
         QTRY_COMPARE(session->workspace(), QStringLiteral("team"));
         QTRY_COMPARE(message(w), QStringLiteral("Workspace \"team\" created."));
         QVERIFY(std::any_of(session->workspaces().begin(), session->workspaces().end(),
                             [](const WorkspaceInfo &i) { return i.name == u"team"; }));
-        QTRY_VERIFY(!w.dialog("promptDialog"));
+        QTRY_VERIFY(!prompt(w));
         QTRY_COMPARE(w.textOf("currentWorkspace"), QStringLiteral("team"));
     }
 
@@ -479,13 +491,13 @@ private slots:
             done = true;
         };
         create();
-        QTRY_VERIFY(w.dialog("promptDialog"));
+        QTRY_VERIFY(prompt(w));
         QCOMPARE(prompted.count(), 1);
         typeText(w, "   ");
         QTest::keyClick(w.window(), Qt::Key_Return);
         QTRY_VERIFY(done);
         QVERIFY(!result);
-        QTRY_VERIFY(!w.dialog("promptDialog"));
+        QTRY_VERIFY(!prompt(w));
         QCOMPARE(session->client()->pendingCount(), 0);
         QCOMPARE(session->revision(), revision);
         vesk::waitFor(session->load());
@@ -619,7 +631,7 @@ private slots:
         QVERIFY(menu);
         QCOMPARE(menuLines(menu), (QStringList{two.label(), "---", "Disconnect"}));
         w.click(menuItem(menu, two.label()));
-        QVERIFY(!w.dialog("promptDialog")); // this computer: no password asked
+        QVERIFY(!prompt(w)); // this computer: no password asked
         QTRY_COMPARE(w.app()->session()->port(), int(second->port()));
         QTRY_COMPARE(disposed.count(), 1);
         QCOMPARE(disposed.at(0).at(0).toString(), firstAddress);
@@ -665,15 +677,15 @@ private slots:
         QCOMPARE(menuLines(menu), (QStringList{elsewhere.label(), "Disconnect"}));
         w.click(menuItem(menu, elsewhere.label()));
         if (asksPassword) {
-            QTRY_VERIFY(w.dialog("promptDialog"));
-            QCOMPARE(w.dialogItem("promptDialog", "promptTitle")->property("text").toString(),
+            QTRY_VERIFY(prompt(w));
+            QCOMPARE(inPrompt(w, "promptTitle")->property("text").toString(),
                      "Connect to " + host);
-            QCOMPARE(w.dialogItem("promptDialog", "promptMessage")->property("text").toString(),
+            QCOMPARE(inPrompt(w, "promptMessage")->property("text").toString(),
                      QStringLiteral("Password of vesk on %1:%2").arg(host).arg(elsewhere.port));
             const int password = 2; // TextInput.Password
-            QCOMPARE(w.dialogItem("promptDialog", "promptField")->property("echoMode").toInt(),
+            QCOMPARE(inPrompt(w, "promptField")->property("echoMode").toInt(),
                      password);
-            w.click(w.dialogItem("promptDialog", "confirmButton"));
+            w.click(inPrompt(w, "confirmButton"));
         }
         QTRY_VERIFY(!message(w).isEmpty());
         QVERIFY2(message(w).startsWith(error), qPrintable(message(w)));
@@ -693,9 +705,9 @@ private slots:
         Session *session = signIn(w, server->port());
         QObject *menu = openServersMenu(w);
         w.click(menuItem(menu, remote.label()));
-        QTRY_VERIFY(w.dialog("promptDialog"));
-        w.click(w.dialogItem("promptDialog", "cancelButton"));
-        QTRY_VERIFY(!w.dialog("promptDialog"));
+        QTRY_VERIFY(prompt(w));
+        w.click(inPrompt(w, "cancelButton"));
+        QTRY_VERIFY(!prompt(w));
         QCoreApplication::processEvents();
         QVERIFY(message(w).isEmpty());
         QCOMPARE(w.app()->session(), session);

@@ -10,6 +10,7 @@
 #include "automation.h"
 #include "devserver/dev_server.h"
 #include "gui_support.h"
+#include "screens/console_screen.h"
 #include "state/saved_connections.h"
 #include "widgets/dialog_host.h"
 #include "widgets/message_host.h"
@@ -41,6 +42,7 @@ public:
         }
 
         clearPreferences();
+        if (qEnvironmentVariableIsSet("XONLY")) { console(demo.port()); return m_failed; }
         {
             AppWindow w;
             shoot(w, "connect");
@@ -104,6 +106,7 @@ public:
             shoot(w, "confirm-dialog");
             w.click(w.dialogItem("confirmDialog", "cancelButton"));
         }
+        console(demo.port());
         {
             // Remembered by the attempts above: local, encrypted and remote chips.
             SavedConnections::remember({"db.example.net", 2911, "ann", true});
@@ -130,6 +133,64 @@ public:
     }
 
 private:
+    // The console: its welcome, some output, and a script stopped by an error.
+    void console(quint16 port) {
+        AppWindow w;
+        w.type("hostField", "127.0.0.1");
+        w.type("portField", QString::number(port));
+        automation::connectWithForm(w.window());
+        w.click("nav_console");
+        ConsoleScreenState *console = nullptr;
+        const auto opened = [&] {
+            QQuickItem *screen = w.item("consoleScreen");
+            return (console = screen ? screen->findChild<ConsoleScreenState *>() : nullptr);
+        };
+        if (!automation::waitUntil(opened, 5000)) {
+            std::fprintf(stderr, "tour: the console did not open\n");
+            m_failed = true;
+            return;
+        }
+        shoot(w, "console-welcome");
+
+        const QStringList commands{
+            "whoami",
+            "keys user:* limit 4",
+            "get user:2",
+            "count where user:*.role = \"admin\"",
+            "put notes:console {\n  \"from\": \"console\",\n  \"tags\": [\"demo\", \"tour\"]\n}",
+            "get notes:missing",
+        };
+        for (const QString &command : commands) {
+            const int entries = console->output()->entryCount();
+            console->runText(command);
+            automation::waitUntil(
+                [&] { return console->output()->entryCount() > entries && !console->busy(); },
+                5000);
+        }
+        console->setInput("keys notes:*");
+        shoot(w, "console");
+
+        console->clear();
+        console->setInput({});
+        const VskFilePicker saved = vskFilePicker;
+        vskFilePicker = [](QPointer<QObject>) { return seedScript(); };
+        console->runFile();
+        automation::waitUntil([&] { return w.find<MessageHost>("messageHost")->shown(); }, 10000);
+        vskFilePicker = saved;
+        shoot(w, "console-script-error", 700);
+    }
+
+    static QCoro::Task<std::optional<VskFile>> seedScript() {
+        co_return VskFile{"seed-orders.vsk",
+                          "# Orders for the spring promotion\n"
+                          "put order:2001 {\"customer\": \"ann\", \"total\": 42.5}\n"
+                          "put order:2002 {\n  \"customer\": \"bob\",\n  \"total\": 17\n}\n"
+                          "get order:2001\n"
+                          "put order:2003 {\"customer\": \"eve\"} ttl soon\n"
+                          "put order:2004 {\"customer\": \"kim\", \"total\": 8}\n",
+                          {}};
+    }
+
     void shoot(const AppWindow &w, const char *name, int settleMs = 1200) {
         automation::settle(w.window(), settleMs);
         const QString path = QDir(m_dir).filePath(QString::fromLatin1(name) + ".png");

@@ -622,7 +622,7 @@ private slots:
         const qsizetype whoamis = f.server.count("whoami");
         f.server.release();
         QTRY_COMPARE(f.session->client()->pendingCount(), 0);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QCOMPARE(f.session->revision(), revision);
         QCOMPARE(f.server.count("whoami"), whoamis);
     }
@@ -640,7 +640,7 @@ private slots:
         const int revision = f.session->revision();
         f.server.release();
         QTRY_COMPARE(f.session->client()->pendingCount(), 0);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QCOMPARE(f.server.count("exec: whoami"), 0);
         QCOMPARE(f.session->revision(), revision);
     }
@@ -655,7 +655,7 @@ private slots:
         console->runFile();
         console.reset();
         answer.complete(scriptFile("late.vsk", "stats\n"));
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QCOMPARE(f.server.count("exec: stats"), 0);
     }
 

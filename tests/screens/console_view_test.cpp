@@ -125,7 +125,7 @@ class ConsoleViewTest : public QObject {
 
 private slots:
     void initTestCase() {
-        m_server = std::make_unique<DevServerProcess>(QStringList{"--demo"});
+        m_server = std::make_unique<DevServerProcess>(QStringList{"--demo", "--debug-commands"});
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
         m_session = connectSession(m_server->port());
 
@@ -174,6 +174,12 @@ private slots:
         QTest::mouseRelease(m_window, Qt::LeftButton, {}, to);
         QTest::qWait(300);
         m_window->grabWindow().save(dir + "/selection.png");
+        m_field->forceActiveFocus();
+        typeAndWait("debug stop-answering");
+        typeKeys(m_window, "stats");
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTest::qWait(600);
+        m_window->grabWindow().copy(700, 600, 400, 120).scaled(1200, 360).save(dir + "/busy.png");
     }
     void cleanupTestCase() {
         m_engine.reset();
@@ -197,8 +203,8 @@ private slots:
         QVERIFY(fieldText().isEmpty());
         QVERIFY(m_field->hasActiveFocus());
         // The head row shows the time with one decimal.
-        auto *time = find<QQuickItem>("entryTime");
-        QTRY_VERIFY(time);
+        QQuickItem *time = nullptr;
+        QTRY_VERIFY((time = find<QQuickItem>("entryTime")));
         QVERIFY(time->property("text").toString().endsWith(" ms"));
     }
 
@@ -237,7 +243,9 @@ private slots:
         // Recalled and run again, as it stands.
         QTest::keyClick(m_window, Qt::Key_Up);
         QTest::keyClick(m_window, Qt::Key_Return);
-        QTRY_COMPARE(m_console->output()->entries().back().command, QStringLiteral("whoami"));
+        QTRY_COMPARE(m_console->output()->entryCount(), 3);
+        QCOMPARE(m_console->output()->entries().back().command, QStringLiteral("whoami"));
+        QTRY_VERIFY(!m_console->busy());
     }
 
     void upInAMultiLineInputMovesTheCaret() {
@@ -253,24 +261,25 @@ private slots:
 
     void theFieldGrowsToTenLinesThenScrolls() {
         auto *row = find("consoleInputRow");
-        const qreal oneLine = row->height();
-        for (int i = 0; i < 3; ++i)
-            QTest::keyClick(m_window, Qt::Key_Return, Qt::ShiftModifier);
-        QTRY_VERIFY(row->height() > oneLine);
-        const qreal fourLines = row->height();
-        for (int i = 0; i < 6; ++i)
-            QTest::keyClick(m_window, Qt::Key_Return, Qt::ShiftModifier);
-        QTRY_VERIFY(row->height() > fourLines);
-        const qreal tenLines = row->height();
-        for (int i = 0; i < 10; ++i)
-            QTest::keyClick(m_window, Qt::Key_Return, Qt::ShiftModifier);
-        QTest::qWait(50);
-        QCOMPARE(row->height(), tenLines);
+        // The height the row settles at once the field holds this many lines.
+        const auto heightAt = [&](int lines) {
+            while (m_field->property("lineCount").toInt() < lines)
+                QTest::keyClick(m_window, Qt::Key_Return, Qt::ShiftModifier);
+            [&] { QTRY_COMPARE(row->height(), row->implicitHeight()); }();
+            return row->height();
+        };
+        const qreal one = heightAt(1);
+        const qreal four = heightAt(4);
+        const qreal ten = heightAt(10);
+        const qreal twenty = heightAt(20);
+        QVERIFY(four > one);
+        QVERIFY(ten > four);
+        QCOMPARE(twenty, ten);
+        QVERIFY(qAbs((ten - four) / 6 - (four - one) / 3) < 1); // every line alike
     }
 
     void aSuggestionRunsItsText() {
         QTRY_VERIFY(find("suggestion_whoami"));
-        QTest::qWait(500); // the welcome view grows in
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(find("suggestion_whoami")));
         QTRY_COMPARE(m_console->output()->entryCount(), 1);
         QCOMPARE(m_console->output()->entries().front().command, QStringLiteral("whoami"));
@@ -281,10 +290,16 @@ private slots:
         typeAndWait("stats");
         auto *list = find("consoleOutputList");
         QTRY_VERIFY(list->property("count").toInt() > 3);
-        QTest::qWait(700); // let the entrances end
+        // Once the output has followed its end, go back to the first entry.
+        QTest::qWait(0);
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        list->setProperty("contentY", list->property("originY").toReal() -
+                                          list->property("topMargin").toReal());
+        QTRY_VERIFY(list->property("atYBeginning").toBool());
         auto *selector = find("consoleSelector");
-        // From the start of the first command down past the bottom edge.
-        const QPoint from = selector->mapToScene(QPointF(40, 24)).toPoint();
+        // From left of the first command (so from its start) down past the
+        // bottom edge.
+        const QPoint from = selector->mapToScene(QPointF(20, 8)).toPoint();
         const QPoint to = selector->mapToScene(QPointF(300, selector->height() - 4)).toPoint();
         QTest::mousePress(m_window, Qt::LeftButton, {}, from);
         QTest::mouseMove(m_window, (from + to) / 2);
@@ -292,7 +307,8 @@ private slots:
         QTest::mouseRelease(m_window, Qt::LeftButton, {}, to);
         const QString selected = m_console->output()->selectedText();
         QVERIFY2(selected.contains(u'\n'), qPrintable(selected));
-        QVERIFY2(selected.contains("stats"), qPrintable(selected));
+        QVERIFY2(selected.startsWith("whoami\nvesk (admin)"), qPrintable(selected));
+        QVERIFY2(selected.contains("\nstats\nversion: "), qPrintable(selected));
         QVERIFY(selector->hasActiveFocus());
         QTest::keyClick(m_window, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), selected);
@@ -316,11 +332,9 @@ private slots:
             return rows;
         };
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        QTest::qWait(50);
         QVERIFY(list->property("count").toInt() == 30000);
         QVERIFY2(built() < 150, qPrintable(QString::number(built())));
         QMetaObject::invokeMethod(list, "positionViewAtBeginning");
-        QTest::qWait(50);
         QVERIFY2(built() < 150, qPrintable(QString::number(built())));
     }
 
