@@ -42,7 +42,6 @@ public:
         }
 
         clearPreferences();
-        if (qEnvironmentVariableIsSet("XONLY")) { console(demo.port()); return m_failed; }
         {
             AppWindow w;
             shoot(w, "connect");

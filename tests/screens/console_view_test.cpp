@@ -125,7 +125,7 @@ class ConsoleViewTest : public QObject {
 
 private slots:
     void initTestCase() {
-        m_server = std::make_unique<DevServerProcess>(QStringList{"--demo", "--debug-commands"});
+        m_server = std::make_unique<DevServerProcess>(QStringList{"--demo"});
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
         m_session = connectSession(m_server->port());
 
@@ -147,39 +147,6 @@ private slots:
         m_console->clear();
         m_console->setInput({});
         m_field->forceActiveFocus();
-    }
-    void zzShots() {
-        const QString dir = qEnvironmentVariable("SHOTS");
-        if (dir.isEmpty()) QSKIP("no");
-        m_console->clear();
-        QTest::qWait(800);
-        m_window->grabWindow().save(dir + "/welcome.png");
-        for (const char *c : {"whoami", "stats", "keys limit 8", "get user:ann", "frobnicate"})
-            typeAndWait(c);
-        typeKeys(m_window, "put k {\"a\": [1,");
-        QTest::keyClick(m_window, Qt::Key_Return);
-        typeKeys(m_window, "2]}");
-        QTest::qWait(900);
-        m_window->grabWindow().save(dir + "/typing.png");
-        QTest::keyClick(m_window, Qt::Key_Return);
-        QTest::qWait(900);
-        m_window->grabWindow().save(dir + "/output.png");
-        QMetaObject::invokeMethod(find("consoleOutputList"), "positionViewAtBeginning");
-        QTest::qWait(300);
-        auto *selector = find("consoleSelector");
-        const QPoint from = selector->mapToScene(QPointF(80, 24)).toPoint();
-        const QPoint to = selector->mapToScene(QPointF(300, 120)).toPoint();
-        QTest::mousePress(m_window, Qt::LeftButton, {}, from);
-        QTest::mouseMove(m_window, to);
-        QTest::mouseRelease(m_window, Qt::LeftButton, {}, to);
-        QTest::qWait(300);
-        m_window->grabWindow().save(dir + "/selection.png");
-        m_field->forceActiveFocus();
-        typeAndWait("debug stop-answering");
-        typeKeys(m_window, "stats");
-        QTest::keyClick(m_window, Qt::Key_Return);
-        QTest::qWait(600);
-        m_window->grabWindow().copy(700, 600, 400, 120).scaled(1200, 360).save(dir + "/busy.png");
     }
     void cleanupTestCase() {
         m_engine.reset();
