@@ -88,6 +88,13 @@ class ConsoleViewTest : public QObject {
             return object;
         return qobject_cast<T *>(findItem(m_window->contentItem(), QString::fromUtf8(name)));
     }
+    // On screen and fully faded in, with every view around it.
+    static bool settled(QQuickItem *item) {
+        for (QQuickItem *i = item; i; i = i->parentItem())
+            if (!i->isVisible() || i->opacity() < 1 || i->scale() != 1)
+                return false;
+        return true;
+    }
     QString fieldText() const { return m_field->property("text").toString(); }
     int caret() const { return m_field->property("cursorPosition").toInt(); }
     void typeAndWait(const QString &text) {
@@ -246,7 +253,7 @@ private slots:
     }
 
     void aSuggestionRunsItsText() {
-        QTRY_VERIFY(find("suggestion_whoami"));
+        QTRY_VERIFY(find("suggestion_whoami") && settled(find("suggestion_whoami")));
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(find("suggestion_whoami")));
         QTRY_COMPARE(m_console->output()->entryCount(), 1);
         QCOMPARE(m_console->output()->entries().front().command, QStringLiteral("whoami"));
