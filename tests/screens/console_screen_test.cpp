@@ -2,8 +2,9 @@
 // history under Up and Down, Enter in single- and multi-line input, the words
 // handled locally, the session reload and touch after commands, script files
 // run statement by statement (stopping at the first error, refusing files
-// that cannot be read), and a connection that goes away under a command.
-// Where the exact requests matter, a fake server stands in.
+// that cannot be read), a connection that goes away under a command, and the
+// output's rows and its selection across them. Where the exact requests
+// matter, a fake server stands in.
 
 #include "console_fixture.h"
 #include "state/session_fixture.h"
@@ -677,6 +678,87 @@ private slots:
         QCOMPARE(console.suggestions(),
                  QStringList({"help", "stats", "keys limit 20",
                               "count where user:*.role = \"admin\"", "whoami"}));
+    }
+
+    // --- The output ---------------------------------------------------------------
+
+    void theSelectionRunsAcrossRows_data() {
+        QTest::addColumn<QList<int>>("span"); // anchor row, offset, focus row, offset
+        QTest::addColumn<QString>("text");
+        // Rows: 0 whoami, 1 vesk (admin), 2 subscribe *, 3 (no output), 4 get k,
+        // 5 {, 6   "a": 1, 7 }.
+        QTest::newRow("within one row") << QList<int>{1, 6, 1, 11} << "admin";
+        QTest::newRow("backwards gives the same") << QList<int>{1, 11, 1, 6} << "admin";
+        QTest::newRow("across entries, past a reply without lines")
+            << QList<int>{1, 0, 4, 3} << "vesk (admin)\nsubscribe *\nget";
+        QTest::newRow("from inside a line to inside the next")
+            << QList<int>{6, 2, 7, 1} << "\"a\": 1\n}";
+        QTest::newRow("offsets past a row's end stop at it") << QList<int>{0, 0, 0, 99} << "whoami";
+        QTest::newRow("rows past the end stop at the last")
+            << QList<int>{6, 0, 40, 99} << "  \"a\": 1\n}";
+        QTest::newRow("an empty span selects nothing") << QList<int>{2, 3, 2, 3} << "";
+    }
+    void theSelectionRunsAcrossRows() {
+        QFETCH(QList<int>, span);
+        QFETCH(QString, text);
+        ConsoleOutput output;
+        output.append({"whoami", {{"vesk (admin)", false}}, 1'000'000, {}});
+        output.append({"subscribe *", {}, 0, {}});
+        output.append({"get k", {{"{", false}, {"  \"a\": 1", false}, {"}", false}}, 0, {}});
+        QCOMPARE(output.rowCount(), 8);
+        QSignalSpy rows(&output, &QAbstractItemModel::dataChanged);
+        output.select(span[0], span[1], span[2], span[3]);
+        QCOMPARE(output.selectedText(), text);
+        QCOMPARE(output.hasSelection(), !text.isEmpty());
+        QCOMPARE(rows.isEmpty(), text.isEmpty());
+        // Every row shows its own part of it.
+        QStringList shown;
+        for (int row = 0; row < output.rowCount(); ++row) {
+            const QModelIndex index = output.index(row);
+            const int start = index.data(ConsoleOutput::SelectionStartRole).toInt();
+            const int end = index.data(ConsoleOutput::SelectionEndRole).toInt();
+            if (start >= 0 && index.data(ConsoleOutput::SelectableRole).toBool())
+                shown << output.selectableText(row).mid(start, end - start);
+        }
+        QCOMPARE(shown.join(u'\n'), text);
+    }
+
+    void selectAllAndClear() {
+        ConsoleOutput output;
+        output.append({"whoami", {{"vesk (admin)", false}}, 0, {}});
+        output.append(
+            {"frobnicate", {{"", false}, {"Error: unknown command", true}}, 0, "x.vsk:3"});
+        output.selectAll();
+        QCOMPARE(output.selectedText(),
+                 QStringLiteral("whoami\nvesk (admin)\nfrobnicate\n\nError: unknown command"));
+        const QModelIndex blank = output.index(3);
+        QCOMPARE(blank.data(ConsoleOutput::TextRole).toString(), QStringLiteral(" "));
+        QVERIFY(output.index(2).data(ConsoleOutput::FailedRole).toBool());
+        QVERIFY(output.index(2).data(ConsoleOutput::GapAboveRole).toBool());
+        QVERIFY(!output.index(0).data(ConsoleOutput::GapAboveRole).toBool());
+        QCOMPARE(output.index(2).data(ConsoleOutput::SourceRole).toString(),
+                 QStringLiteral("x.vsk:3"));
+        QSignalSpy selection(&output, &ConsoleOutput::selectionChanged);
+        output.clear();
+        QCOMPARE(output.rowCount(), 0);
+        QVERIFY(!output.hasSelection());
+        QCOMPARE(selection.size(), 1);
+    }
+
+    void elapsedIsMillisecondsWithOneDecimal_data() {
+        QTest::addColumn<qint64>("ns");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "0.0 ms";
+        QTest::newRow("a fraction") << qint64(12'340'000) << "12.3 ms";
+        QTest::newRow("rounded up") << qint64(12'370'000) << "12.4 ms";
+        QTest::newRow("seconds stay in milliseconds") << qint64(2'500'000'000) << "2500.0 ms";
+    }
+    void elapsedIsMillisecondsWithOneDecimal() {
+        QFETCH(qint64, ns);
+        QFETCH(QString, text);
+        ConsoleEntry entry;
+        entry.elapsedNs = ns;
+        QCOMPARE(entry.elapsedText(), text);
     }
 
     void firstWord_data() {
