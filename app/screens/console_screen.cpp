@@ -167,6 +167,9 @@ QCoro::Task<void> ConsoleScreenState::_run(std::optional<QString> command) {
 
     QPointer<ConsoleScreenState> self(this);
     const QPointer<Session> session = m_session;
+    // What the input held when the command went; anything typed while it
+    // ran is the next command and stays.
+    const QString inputWhenSent = m_input;
     setBusy(true);
     ConsoleEntry entry = co_await send(session, text);
     if (!self)
@@ -177,7 +180,8 @@ QCoro::Task<void> ConsoleScreenState::_run(std::optional<QString> command) {
         m_history.append(text);
     m_historyPosition = int(m_history.size());
     emit historyChanged();
-    setInput({});
+    if (m_input == inputWhenSent)
+        setInput({});
     setBusy(false);
     emit inputFocusRequested();
     emit scrollToEndRequested();

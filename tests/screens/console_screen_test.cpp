@@ -406,7 +406,22 @@ private slots:
         QTRY_VERIFY(!console.busy());
         QCOMPARE(commandsOf(*console.output()), QStringList{"stats"});
         QCOMPARE(f.server.count("exec: whoami"), 0);
-        QCOMPARE(console.input(), QString());
+        QCOMPARE(console.input(), QStringLiteral("whoami")); // still to be run
+    }
+
+    void whatIsTypedWhileACommandRunsStays() {
+        FakeSession f;
+        QCOMPARE(f.load(), QString());
+        ConsoleScreenState console;
+        console.setSession(f.session.get());
+        f.server.hold();
+        console.setInput(QStringLiteral("stats"));
+        QVERIFY(console.onKey(Qt::Key_Return, 0, false));
+        console.setInput(QStringLiteral("whoami"));
+        f.server.release();
+        QTRY_VERIFY(!console.busy());
+        QCOMPARE(commandsOf(*console.output()), QStringList{"stats"});
+        QCOMPARE(console.input(), QStringLiteral("whoami"));
     }
 
     // --- Script files ---------------------------------------------------------
