@@ -116,11 +116,11 @@ int main(int argc, char *argv[]) {
     options.debugCommands = parser.isSet(debugCommands);
 
     DevServer server(options);
-    for (const QString &spec : parser.values(account)) {
-        const QString name = spec.section(QLatin1Char(':'), 0, 0);
-        const QString role = spec.section(QLatin1Char(':'), 1, 1);
-        const QString password = spec.section(QLatin1Char(':'), 2);
-        if (name.isEmpty() || spec.count(QLatin1Char(':')) < 2 ||
+    for (const QString &entry : parser.values(account)) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0);
+        const QString role = entry.section(QLatin1Char(':'), 1, 1);
+        const QString password = entry.section(QLatin1Char(':'), 2);
+        if (name.isEmpty() || entry.count(QLatin1Char(':')) < 2 ||
             (role != QLatin1String("admin") && role != QLatin1String("editor") &&
              role != QLatin1String("viewer")))
             fail(QStringLiteral(

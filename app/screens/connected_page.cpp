@@ -1,4 +1,5 @@
 #include "screens/connected_page.h"
+#include "screens/session_follow.h"
 
 #include "theme.h"
 
@@ -7,13 +8,8 @@ namespace vesk {
 ConnectedPageState::ConnectedPageState(QObject *parent) : QObject(parent) {}
 
 void ConnectedPageState::setSession(Session *session) {
-    if (m_session == session)
+    if (!followSession(m_session, session, this, &ConnectedPageState::changed))
         return;
-    if (m_session)
-        QObject::disconnect(m_session, nullptr, this, nullptr);
-    m_session = session;
-    if (m_session)
-        connect(m_session, &Session::changed, this, &ConnectedPageState::changed);
     emit changed();
 }
 

@@ -1,4 +1,5 @@
 #include "screens/console_screen.h"
+#include "screens/session_follow.h"
 
 #include "protocol/vesk_exception.h"
 #include "protocol/vsk.h"
@@ -44,13 +45,8 @@ ConsoleScreenState::ConsoleScreenState(QObject *parent)
 ConsoleScreenState::~ConsoleScreenState() = default;
 
 void ConsoleScreenState::setSession(Session *session) {
-    if (m_session == session)
+    if (!followSession(m_session, session, this, &ConsoleScreenState::sessionChanged))
         return;
-    if (m_session)
-        disconnect(m_session, nullptr, this, nullptr);
-    m_session = session;
-    if (m_session)
-        connect(m_session, &Session::changed, this, &ConsoleScreenState::sessionChanged);
     emit sessionChanged();
 }
 

@@ -1,4 +1,5 @@
 #include "screens/home_shell.h"
+#include "screens/session_follow.h"
 
 #include "widgets/view_context.h"
 
@@ -115,13 +116,8 @@ HomeShellState::HomeShellState(QObject *parent) : QObject(parent) {
 }
 
 void HomeShellState::setSession(Session *session) {
-    if (m_session == session)
+    if (!followSession(m_session, session, this, &HomeShellState::rebuild))
         return;
-    if (m_session)
-        QObject::disconnect(m_session, nullptr, this, nullptr);
-    m_session = session;
-    if (m_session)
-        connect(m_session, &Session::changed, this, &HomeShellState::rebuild);
     emit sessionChanged();
     rebuild();
 }

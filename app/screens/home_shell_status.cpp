@@ -1,4 +1,5 @@
 #include "screens/home_shell_status.h"
+#include "screens/session_follow.h"
 
 #include "protocol/addresses.h"
 #include "theme.h"
@@ -24,17 +25,12 @@ QString serverLine(const QString &banner, const QString &address) {
 StatusBarState::StatusBarState(QObject *parent) : QObject(parent) {}
 
 void StatusBarState::setSession(Session *session) {
-    if (m_session == session)
+    if (!followSession(m_session, session, this, &StatusBarState::changed))
         return;
-    if (m_session)
-        QObject::disconnect(m_session, nullptr, this, nullptr);
-    m_session = session;
     // Host, tls and fingerprint are fixed for the life of a session.
     m_encryption = m_session ? encryptionIndicator(m_session->tls(), m_session->host(),
                                                    m_session->fingerprintText())
                              : EncryptionIndicator{};
-    if (m_session)
-        connect(m_session, &Session::changed, this, &StatusBarState::changed);
     emit changed();
 }
 
