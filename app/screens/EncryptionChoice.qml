@@ -46,7 +46,7 @@ Rectangle {
                 color: choice.state.encryptionColor
             }
             Text {
-                objectName: "encryptionText"
+                objectName: "encryptionHint"
                 Layout.fillWidth: true
                 text: choice.state.encryptionText
                 wrapMode: Text.Wrap

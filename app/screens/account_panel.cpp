@@ -1,4 +1,5 @@
 #include "screens/account_panel.h"
+#include "screens/session_follow.h"
 
 #include "protocol/addresses.h"
 #include "protocol/vesk_exception.h"
@@ -91,13 +92,8 @@ void AccountPanelState::setApp(VeskStudioAppState *app) {
 }
 
 void AccountPanelState::setSession(Session *session) {
-    if (m_session == session)
+    if (!followSession(m_session, session, this, &AccountPanelState::changed))
         return;
-    if (m_session)
-        QObject::disconnect(m_session, nullptr, this, nullptr);
-    m_session = session;
-    if (m_session)
-        connect(m_session, &Session::changed, this, &AccountPanelState::changed);
     emit changed();
 }
 
@@ -135,10 +131,11 @@ void AccountPanelState::choose(int index) {
 
 QCoro::Task<std::optional<QString>> AccountPanelState::_askPassword(SavedConnection connection) {
     QPointer<AccountPanelState> self(this);
-    co_return co_await askText(this, passwordPrompt(connection), [self](TextPrompt *prompt) {
+    auto show = [self](TextPrompt *prompt) {
         if (self)
             emit self->prompted(prompt);
-    });
+    };
+    co_return co_await askText(this, passwordPrompt(connection), std::move(show));
 }
 
 QCoro::Task<bool> AccountPanelState::_switchTo(SavedConnection connection) {
@@ -163,8 +160,8 @@ QCoro::Task<bool> AccountPanelState::_switchTo(SavedConnection connection) {
                            }};
     QPointer<VeskStudioAppState> app = m_app;
     // On success the root replaces this shell, and this panel with it.
-    co_return co_await guarded(
-        self.data(), [app, request = std::move(request)] { return switchServer(app, request); });
+    auto work = [app, request = std::move(request)] { return switchServer(app, request); };
+    co_return co_await guarded(self.data(), std::move(work));
 }
 
 } // namespace vesk

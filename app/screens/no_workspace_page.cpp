@@ -1,4 +1,5 @@
 #include "screens/no_workspace_page.h"
+#include "screens/session_follow.h"
 
 #include "screens/workspace_switcher.h"
 #include "widgets/guarded.h"
@@ -23,13 +24,8 @@ QString workspaceIcon(const QString &access) {
 NoWorkspaceState::NoWorkspaceState(QObject *parent) : QObject(parent) {}
 
 void NoWorkspaceState::setSession(Session *session) {
-    if (m_session == session)
+    if (!followSession(m_session, session, this, &NoWorkspaceState::changed))
         return;
-    if (m_session)
-        QObject::disconnect(m_session, nullptr, this, nullptr);
-    m_session = session;
-    if (m_session)
-        connect(m_session, &Session::changed, this, &NoWorkspaceState::changed);
     emit changed();
 }
 
@@ -54,7 +50,8 @@ void NoWorkspaceState::choose(const QString &name) {
 
 QCoro::Task<bool> NoWorkspaceState::_choose(QString name) {
     QPointer<Session> session = m_session;
-    co_return co_await guarded(this, [session, name] { return switchSession(session, name); });
+    auto work = [session, name] { return switchSession(session, name); };
+    co_return co_await guarded(this, std::move(work));
 }
 
 } // namespace vesk

@@ -1,4 +1,5 @@
 #include "screens/workspace_switcher.h"
+#include "screens/session_follow.h"
 
 #include "protocol/commands.h"
 #include "protocol/vesk_exception.h"
@@ -116,13 +117,8 @@ QCoro::Task<void> switchSession(QPointer<Session> session, QString name) {
 WorkspaceSwitcherState::WorkspaceSwitcherState(QObject *parent) : QObject(parent) {}
 
 void WorkspaceSwitcherState::setSession(Session *session) {
-    if (m_session == session)
+    if (!followSession(m_session, session, this, &WorkspaceSwitcherState::changed))
         return;
-    if (m_session)
-        QObject::disconnect(m_session, nullptr, this, nullptr);
-    m_session = session;
-    if (m_session)
-        connect(m_session, &Session::changed, this, &WorkspaceSwitcherState::changed);
     emit changed();
 }
 
@@ -160,26 +156,27 @@ QCoro::Task<bool> WorkspaceSwitcherState::_choose(QString value) {
         break;
     }
     QPointer<Session> session = m_session;
-    co_return co_await guarded(this, [session, value] { return switchSession(session, value); });
+    auto work = [session, value] { return switchSession(session, value); };
+    co_return co_await guarded(this, std::move(work));
 }
 
 QCoro::Task<bool> WorkspaceSwitcherState::_create() {
     QPointer<WorkspaceSwitcherState> self(this);
     const bool v2 = m_session && m_session->isV2();
+    auto show = [self](TextPrompt *prompt) {
+        if (self)
+            emit self->prompted(prompt);
+    };
     const std::optional<QString> typed =
-        co_await askText(this, newWorkspacePrompt(v2), [self](TextPrompt *prompt) {
-            if (self)
-                emit self->prompted(prompt);
-        });
+        co_await askText(this, newWorkspacePrompt(v2), std::move(show));
     if (!typed || !self || !isMounted(self.data()))
         co_return false;
     const QString name = typed->trimmed();
     if (name.isEmpty())
         co_return false;
     QPointer<Session> session = self->m_session;
-    co_return co_await guarded(
-        self.data(), [session, name] { return createAndSwitch(session, name); },
-        workspaceCreatedMessage(name));
+    auto work = [session, name] { return createAndSwitch(session, name); };
+    co_return co_await guarded(self.data(), std::move(work), workspaceCreatedMessage(name));
 }
 
 } // namespace vesk

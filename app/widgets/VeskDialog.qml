@@ -16,7 +16,10 @@ Dialog {
     padding: 24
     topPadding: 24
     bottomPadding: 20
-    onClosed: { question.release(); destroy() }
+    onClosed: destroy()
+    // Released only once the dialog is gone, so that no binding reads a
+    // question that has been deleted.
+    Component.onDestruction: question.release()
 
     Overlay.modal: Rectangle { color: VeskColors.scrim }
 

@@ -71,11 +71,14 @@ void DialogHost::itemChange(ItemChange change, const ItemChangeData &data) {
 
 QCoro::Task<bool> confirm(QPointer<QObject> context, QString confirmLabel, QString message,
                           QString title) {
-    co_return co_await DialogHost::ask(context, {QStringLiteral("confirm"),
-                                                 std::move(title),
-                                                 std::move(message),
-                                                 std::move(confirmLabel),
-                                                 {}});
+    // A named value, not a temporary: GCC 12 destroys a temporary argument of a
+    // coroutine called inside co_await twice.
+    Question::Text text{QStringLiteral("confirm"),
+                        std::move(title),
+                        std::move(message),
+                        std::move(confirmLabel),
+                        {}};
+    co_return co_await DialogHost::ask(std::move(context), std::move(text));
 }
 
 } // namespace vesk

@@ -11,11 +11,14 @@ QString trustMessage(const QString &label) {
 }
 
 QCoro::Task<bool> askTrust(QPointer<QObject> context, QString label, QString fingerprint) {
-    co_return co_await DialogHost::ask(context, {QStringLiteral("trust"),
-                                                 QStringLiteral("Trust this server?"),
-                                                 trustMessage(label),
-                                                 {},
-                                                 std::move(fingerprint)});
+    // A named value, not a temporary: GCC 12 destroys a temporary argument of a
+    // coroutine called inside co_await twice.
+    Question::Text text{QStringLiteral("trust"),
+                        QStringLiteral("Trust this server?"),
+                        trustMessage(label),
+                        {},
+                        std::move(fingerprint)};
+    co_return co_await DialogHost::ask(std::move(context), std::move(text));
 }
 
 } // namespace vesk

@@ -74,7 +74,7 @@ private slots:
         QVERIFY(w.find<QQuickItem>("tlsSwitch")->property("checked").toBool());
         w.click("tlsSwitch");
         QTRY_VERIFY(!w.form()->tls());
-        QCOMPARE(w.textOf("encryptionText"),
+        QCOMPARE(w.textOf("encryptionHint"),
                  QStringLiteral(
                      "Not encrypted: the password would travel in clear. Turn encryption on."));
         w.type("hostField", "10.0.0.99");

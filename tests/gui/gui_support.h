@@ -14,6 +14,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +34,39 @@ inline void clearPreferences() {
     auto settings = Preferences::open();
     settings->clear();
     Preferences::commit(*settings);
+}
+
+// Everything under an object: its QObject children and, for an item, its
+// child items (views made by a Repeater or a Loader and the contents of
+// popups have no QObject parent that leads to them).
+inline void collect(QObject *o, QSet<QObject *> &seen, QList<QObject *> &out) {
+    if (!o || seen.contains(o))
+        return;
+    seen.insert(o);
+    out << o;
+    for (QObject *child : o->children())
+        collect(child, seen, out);
+    if (auto *item = qobject_cast<QQuickItem *>(o)) {
+        for (QQuickItem *child : item->childItems())
+            collect(child, seen, out);
+    }
+}
+
+inline QList<QObject *> everythingUnder(QObject *root) {
+    QSet<QObject *> seen;
+    QList<QObject *> all;
+    collect(root, seen, all);
+    return all;
+}
+
+template <typename T = QObject> T *named(QObject *root, const QString &name) {
+    for (QObject *o : everythingUnder(root)) {
+        if (o->objectName() == name) {
+            if (auto *t = qobject_cast<T *>(o))
+                return t;
+        }
+    }
+    return nullptr;
 }
 
 // The application as the runner starts it, in a shown window.
@@ -61,10 +95,7 @@ public:
     // a Repeater or a Loader, and those of open popups, have no QObject
     // parent to be found by.
     QQuickItem *item(const QString &name) const {
-        QQuickItem *root = m_window->contentItem();
-        while (root->parentItem())
-            root = root->parentItem();
-        return itemIn(root, name);
+        return itemIn(scene(), name);
     }
     // A view that exists and is shown (it and all its parents visible).
     bool shows(const QString &name) const {
@@ -103,9 +134,19 @@ public:
         QTest::keyClick(m_window, Qt::Key_Return);
     }
 
-    // The dialog open in the window (a Popup, found by its objectName).
+    // The whole scene of the window, overlay and popups included.
+    QQuickItem *scene() const {
+        QQuickItem *root = m_window->contentItem();
+        while (root->parentItem())
+            root = root->parentItem();
+        return root;
+    }
+    // The dialog open in the window (a Popup, found by its objectName, also
+    // when a view of a Repeater or a Loader opened it).
     QObject *dialog(const QString &name) const {
         QObject *d = m_window->findChild<QObject *>(name);
+        if (!d)
+            d = named(scene(), name);
         return d && d->property("visible").toBool() ? d : nullptr;
     }
     QQuickItem *dialogItem(const QString &dialogName, const QString &itemName) const {
@@ -128,6 +169,11 @@ private:
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
 };
+
+// An object of the window's scene by objectName.
+template <typename T = QObject> T *named(const AppWindow &w, const QString &name) {
+    return named<T>(w.scene(), name);
+}
 
 // A test's main: a GUI application prepared as the runner prepares it.
 #define VESK_GUI_TEST_MAIN(TestClass)                                                              \

@@ -12,7 +12,6 @@
 #include "state/saved_connections.h"
 #include "support/devserver_process.h"
 
-#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -53,51 +52,6 @@ void typeText(const AppWindow &w, const QString &text) {
         QTest::keyClick(w.window(), c.toLatin1());
 }
 
-// Everything under an object: its QObject children and, for an item, its
-// child items (views made by a Repeater or a Loader and the contents of
-// popups have no QObject parent that leads to them).
-void collect(QObject *o, QSet<QObject *> &seen, QList<QObject *> &out) {
-    if (!o || seen.contains(o))
-        return;
-    seen.insert(o);
-    out << o;
-    for (QObject *child : o->children())
-        collect(child, seen, out);
-    if (auto *item = qobject_cast<QQuickItem *>(o)) {
-        for (QQuickItem *child : item->childItems())
-            collect(child, seen, out);
-    }
-}
-
-QList<QObject *> everythingUnder(QObject *root) {
-    QSet<QObject *> seen;
-    QList<QObject *> all;
-    collect(root, seen, all);
-    return all;
-}
-
-template <typename T = QObject> T *named(QObject *root, const QString &name) {
-    for (QObject *o : everythingUnder(root)) {
-        if (o->objectName() == name) {
-            if (auto *t = qobject_cast<T *>(o))
-                return t;
-        }
-    }
-    return nullptr;
-}
-
-// The whole scene of the window, overlay and popups included.
-QObject *sceneOf(const AppWindow &w) {
-    QQuickItem *root = w.window()->contentItem();
-    while (root->parentItem())
-        root = root->parentItem();
-    return root;
-}
-
-template <typename T = QObject> T *named(const AppWindow &w, const QString &name) {
-    return named<T>(sceneOf(w), name);
-}
-
 // The demo accounts of the development server.
 const QString annPassword = QStringLiteral("ann-demo-2911");
 const QString bobPassword = QStringLiteral("bob-demo-2911");
@@ -125,7 +79,7 @@ class HomeShellTest : public QObject {
     // The navigation entries on screen, top to bottom.
     static QStringList navigation(const AppWindow &w) {
         QList<QQuickItem *> items;
-        for (QObject *o : everythingUnder(sceneOf(w))) {
+        for (QObject *o : everythingUnder(w.scene())) {
             auto *item = qobject_cast<QQuickItem *>(o);
             if (item && item->objectName().startsWith(u"nav_") && item->isVisible())
                 items << item;
@@ -155,7 +109,8 @@ class HomeShellTest : public QObject {
         QList<QQuickItem *> entries;
         for (QObject *o : everythingUnder(menu->property("contentItem").value<QQuickItem *>())) {
             auto *item = qobject_cast<QQuickItem *>(o);
-            if (item && item->objectName().startsWith(u"menu_") && item->property("entry").isValid())
+            if (item && item->objectName().startsWith(u"menu_") &&
+                item->property("entry").isValid())
                 entries << item;
         }
         std::sort(entries.begin(), entries.end(),
@@ -215,8 +170,9 @@ class HomeShellTest : public QObject {
     }
     static QQuickItem *inPrompt(const AppWindow &w, const QString &name) {
         QObject *dialog = prompt(w);
-        return dialog ? named<QQuickItem>(dialog->property("contentItem").value<QQuickItem *>(), name)
-                      : nullptr;
+        return dialog
+                   ? named<QQuickItem>(dialog->property("contentItem").value<QQuickItem *>(), name)
+                   : nullptr;
     }
 
     static QString message(const AppWindow &w) {
@@ -372,7 +328,6 @@ private slots:
 
         if (buttons.isEmpty())
             return;
-        if (qEnvironmentVariableIsSet("STOP_EARLY")) return;
         // Choosing a workspace replaces the page by the real screen.
         w.click(inSlot(w, "data", "workspaceChoice_default"));
         QTRY_COMPARE(session->workspace(), QStringLiteral("default"));
@@ -461,8 +416,7 @@ private slots:
         QTRY_VERIFY(prompt(w));
         QCOMPARE(inPrompt(w, "promptTitle")->property("text").toString(),
                  QStringLiteral("New workspace"));
-        QTEST(inPrompt(w, "promptMessage")->property("text").toString(),
-              "explanation");
+        QTEST(inPrompt(w, "promptMessage")->property("text").toString(), "explanation");
         QQuickItem *field = inPrompt(w, "promptField");
         QTEST(field->property("placeholderText").toString(), "hint");
         QTRY_VERIFY(field->hasActiveFocus());
@@ -485,19 +439,20 @@ private slots:
         const int revision = session->revision();
         auto *switcher = named<WorkspaceSwitcherState>(w, "workspaceSwitcherState");
         QSignalSpy prompted(switcher, &WorkspaceSwitcherState::prompted);
-        bool done = false;
-        bool result = true;
-        auto create = [&]() -> QCoro::Task<void> {
-            result = co_await switcher->_create();
-            done = true;
-        };
-        create();
+        // The outcome is shared with the coroutine, not borrowed from this
+        // frame, so a failed check here leaves nothing dangling behind.
+        auto outcome = std::make_shared<std::optional<bool>>();
+        [](WorkspaceSwitcherState *state,
+           std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+            *out = co_await state->_create();
+        }(switcher, outcome);
         QTRY_VERIFY(prompt(w));
         QCOMPARE(prompted.count(), 1);
+        QTRY_VERIFY(inPrompt(w, "promptField")->hasActiveFocus());
         typeText(w, "   ");
         QTest::keyClick(w.window(), Qt::Key_Return);
-        QTRY_VERIFY(done);
-        QVERIFY(!result);
+        QTRY_VERIFY(outcome->has_value());
+        QVERIFY(!outcome->value());
         QTRY_VERIFY(!prompt(w));
         QCOMPARE(session->client()->pendingCount(), 0);
         QCOMPARE(session->revision(), revision);
@@ -515,9 +470,8 @@ private slots:
         auto badge = [&] {
             QQuickItem *nav = w.item("nav_activity");
             auto *text = named<QQuickItem>(nav, "badgeText");
-            return named<QQuickItem>(nav, "badge")->isVisible()
-                       ? text->property("text").toString()
-                       : QString();
+            return named<QQuickItem>(nav, "badge")->isVisible() ? text->property("text").toString()
+                                                                : QString();
         };
         QCOMPARE(badge(), QString());
         for (int i = 0; i < 7; ++i)
@@ -572,6 +526,7 @@ private slots:
         request.askTrust = [](const QString &) -> QCoro::Task<bool> { co_return true; };
         w.app()->_attach(vesk::waitFor(VeskStudioAppState::connectToServer(std::move(request))));
         QTRY_VERIFY(w.shows("homeShell"));
+        QTRY_VERIFY(!w.form());
         QVERIFY(w.shows("encryption"));
         QCOMPARE(w.textOf("encryptionText"), QStringLiteral("Encrypted"));
         auto *status = named<StatusBarState>(w, "statusBarState");
@@ -679,13 +634,11 @@ private slots:
         w.click(menuItem(menu, elsewhere.label()));
         if (asksPassword) {
             QTRY_VERIFY(prompt(w));
-            QCOMPARE(inPrompt(w, "promptTitle")->property("text").toString(),
-                     "Connect to " + host);
+            QCOMPARE(inPrompt(w, "promptTitle")->property("text").toString(), "Connect to " + host);
             QCOMPARE(inPrompt(w, "promptMessage")->property("text").toString(),
                      QStringLiteral("Password of vesk on %1:%2").arg(host).arg(elsewhere.port));
             const int password = 2; // TextInput.Password
-            QCOMPARE(inPrompt(w, "promptField")->property("echoMode").toInt(),
-                     password);
+            QCOMPARE(inPrompt(w, "promptField")->property("echoMode").toInt(), password);
             w.click(inPrompt(w, "confirmButton"));
         }
         QTRY_VERIFY(!message(w).isEmpty());

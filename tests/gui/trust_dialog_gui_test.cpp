@@ -74,6 +74,8 @@ private slots:
         QCOMPARE(TrustedServers::fingerprintOf("127.0.0.1", m_server->port()).value_or(QString()),
                  m_server->tlsFingerprint());
         QVERIFY(w.app()->session()->tls());
+        // The dialog's shade takes clicks until it has faded out.
+        QTRY_VERIFY(!w.dialog("trustDialog"));
 
         QTRY_VERIFY(w.shows("serversButton"));
         w.click("serversButton");
