@@ -243,6 +243,7 @@ Item {
                             }
                         }
                         TapHandler {
+                            gesturePolicy: TapHandler.WithinBounds
                             enabled: !form.busy
                             onTapped: form.toggleRemember()
                         }

@@ -47,8 +47,11 @@ Item {
         enabled: line.item
         cursorShape: Qt.PointingHandCursor
     }
+    // Taken for itself on press, so that a tap on the menu never also reaches
+    // the view beneath it.
     TapHandler {
         enabled: line.item
+        gesturePolicy: TapHandler.WithinBounds
         onTapped: line.chosen()
     }
 

@@ -24,6 +24,7 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
     }
     TapHandler {
+        gesturePolicy: TapHandler.WithinBounds
         onTapped: chip.picked()
     }
 

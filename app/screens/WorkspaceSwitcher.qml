@@ -37,6 +37,7 @@ Item {
             cursorShape: Qt.PointingHandCursor
         }
         TapHandler {
+            gesturePolicy: TapHandler.WithinBounds
             onTapped: { workspaces.refresh(); menu.open() }
         }
         VeskToolTip {

@@ -414,6 +414,8 @@ private slots:
         QObject *menu = openWorkspaceMenu(w);
         w.click(menuItem(menu, "New workspace..."));
         QTRY_VERIFY(prompt(w));
+        // The tap chose the menu line only, not the navigation entry beneath it.
+        QCOMPARE(shell(w)->page(), QStringLiteral("data"));
         QCOMPARE(inPrompt(w, "promptTitle")->property("text").toString(),
                  QStringLiteral("New workspace"));
         QTEST(inPrompt(w, "promptMessage")->property("text").toString(), "explanation");

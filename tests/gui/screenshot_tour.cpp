@@ -8,6 +8,7 @@
 // A new screen adds its steps to run() below.
 
 #include "automation.h"
+#include "devserver/demo_data.h"
 #include "devserver/dev_server.h"
 #include "gui_support.h"
 #include "screens/console_screen.h"
@@ -85,25 +86,15 @@ public:
             w.click(w.dialogItem("trustDialog", "trustButton"));
             automation::waitUntil([&] { return w.app()->session() != nullptr; }, 10000);
         }
+        shell(demo.port());
         {
+            // A viewer without a default workspace lands on the no-workspace page.
             AppWindow w;
-            w.type("hostField", "127.0.0.1");
             w.type("portField", QString::number(demo.port()));
+            w.type("userField", "bob");
+            w.type("passwordField", devserver::kDemoBobPassword);
             automation::connectWithForm(w.window());
-            shoot(w, "connected");
-
-            showMessage(w.item("connectedPage"), "Saved.");
-            shoot(w, "message", 500);
-            showMessage(w.item("connectedPage"),
-                        "The key \"orders:1042\" was changed by someone else.", true);
-            shoot(w, "message-error", 500);
-            w.find<MessageHost>("messageHost")->dismiss();
-
-            confirm(w.item("connectedPage"), "Delete", "The key and its value go for good.",
-                    "Delete this key?");
-            automation::waitUntil([&] { return w.dialog("confirmDialog") != nullptr; }, 5000);
-            shoot(w, "confirm-dialog");
-            w.click(w.dialogItem("confirmDialog", "cancelButton"));
+            shoot(w, "no-workspace");
         }
         console(demo.port());
         {
@@ -132,6 +123,39 @@ public:
     }
 
 private:
+    // The home shell of an administrator: the start page, both menus, the
+    // new-workspace dialog, the messages and the confirmation dialog.
+    void shell(quint16 port) {
+        AppWindow w;
+        w.type("portField", QString::number(port));
+        automation::connectWithForm(w.window());
+        shoot(w, "home");
+
+        w.click("workspaceButton");
+        shoot(w, "workspace-menu", 600);
+        w.click("menu_newWorkspace");
+        automation::waitUntil([&] { return w.dialog("promptDialog") != nullptr; }, 5000);
+        shoot(w, "new-workspace-dialog", 600);
+        w.click(w.dialogItem("promptDialog", "cancelButton"));
+        automation::waitUntil([&] { return w.dialog("promptDialog") == nullptr; }, 5000);
+
+        w.click("serversButton");
+        shoot(w, "servers-menu", 600);
+        QTest::keyClick(w.window(), Qt::Key_Escape);
+
+        QQuickItem *home = w.item("homeShell");
+        showMessage(home, "Saved.");
+        shoot(w, "message", 500);
+        showMessage(home, "The key \"orders:1042\" was changed by someone else.", true);
+        shoot(w, "message-error", 500);
+        w.find<MessageHost>("messageHost")->dismiss();
+
+        confirm(home, "Delete", "The key and its value go for good.", "Delete this key?");
+        automation::waitUntil([&] { return w.dialog("confirmDialog") != nullptr; }, 5000);
+        shoot(w, "confirm-dialog");
+        w.click(w.dialogItem("confirmDialog", "cancelButton"));
+    }
+
     // The console: its welcome, some output, and a script stopped by an error.
     void console(quint16 port) {
         AppWindow w;
