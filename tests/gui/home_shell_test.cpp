@@ -380,7 +380,8 @@ private slots:
         menu = openWorkspaceMenu(w);
         w.click(menuItem(menu, "travel.hotels"));
         QTRY_COMPARE(session->workspace(), QStringLiteral("travel.hotels"));
-        QVERIFY(session->revision() > revision);
+        // The revision rises once the reload has subscribed, a reply later.
+        QTRY_VERIFY(session->revision() > revision);
         QTRY_COMPARE(w.textOf("currentWorkspace"), QStringLiteral("travel.hotels"));
         QVERIFY(message(w).isEmpty()); // no success text for a switch
 
