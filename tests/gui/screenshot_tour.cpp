@@ -12,6 +12,7 @@
 #include "devserver/dev_server.h"
 #include "gui_support.h"
 #include "screens/console_screen.h"
+#include "screens/server_fixture.h"
 #include "state/saved_connections.h"
 #include "widgets/dialog_host.h"
 #include "widgets/message_host.h"
@@ -223,14 +224,6 @@ private:
             std::fprintf(stderr, "tour: could not write %s\n", qPrintable(path));
             m_failed = true;
         }
-    }
-
-    static quint16 closedPort() {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        const quint16 port = probe.serverPort();
-        probe.close();
-        return port;
     }
 
     QString m_dir;
