@@ -45,17 +45,33 @@ endforeach()
 file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/material_icon_codepoints.inc
      CONTENT "${icon_table}" @ONLY)
 
+# Shared views live in widgets/, each screen in a folder of its own under
+# screens/ (screens/connect/, screens/shell/, ...).
 file(GLOB VESK_APP_CPP CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+file(GLOB_RECURSE VESK_APP_VIEW_CPP CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/widgets/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/widgets/*.h
   ${CMAKE_CURRENT_SOURCE_DIR}/screens/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/screens/*.h)
+list(APPEND VESK_APP_CPP ${VESK_APP_VIEW_CPP})
 file(GLOB VESK_APP_QML RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
-  ${CMAKE_CURRENT_SOURCE_DIR}/*.qml
+  ${CMAKE_CURRENT_SOURCE_DIR}/*.qml)
+file(GLOB_RECURSE VESK_APP_VIEW_QML RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/widgets/*.qml
   ${CMAKE_CURRENT_SOURCE_DIR}/screens/*.qml)
+list(APPEND VESK_APP_QML ${VESK_APP_VIEW_QML})
+# The generated type registrations include headers by their bare names, so
+# every folder that holds one is on the include path.
+set(VESK_APP_HEADER_DIRS ${CMAKE_CURRENT_SOURCE_DIR}/widgets ${CMAKE_CURRENT_SOURCE_DIR}/screens)
+foreach(file ${VESK_APP_VIEW_CPP})
+  if(file MATCHES "\\.h$")
+    get_filename_component(dir ${file} DIRECTORY)
+    list(APPEND VESK_APP_HEADER_DIRS ${dir})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES VESK_APP_HEADER_DIRS)
 
 qt_add_library(vesk_app STATIC)
 qt_add_qml_module(vesk_app
@@ -67,9 +83,8 @@ qt_add_qml_module(vesk_app
   SOURCES ${VESK_APP_CPP}
   QML_FILES ${VESK_APP_QML}
   DEPENDENCIES QtQuick QtQuick.Controls QtQuick.Layouts)
-# The generated type registrations include headers by their bare names.
 target_include_directories(vesk_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
-  PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/widgets ${CMAKE_CURRENT_SOURCE_DIR}/screens
+  PRIVATE ${VESK_APP_HEADER_DIRS}
   PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_link_libraries(vesk_app PUBLIC vesk_core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2)
 
