@@ -65,24 +65,35 @@ std::optional<QByteArray> lineOf(const QString &key, bj::object reply) {
 }
 
 // The characters to try after a prefix when its first page did not show
-// them all: printable ASCII, the Latin, Greek and Cyrillic letters, and
-// every character met in the page, in code point order, wildcards left out.
-QStringList probeCharacters(const QStringList &keys, qsizetype from) {
-    std::set<char32_t> points;
-    for (char32_t c = 0x01; c < 0x7f; ++c)
-        points.insert(c);
-    for (char32_t c = 0xa0; c < 0x530; ++c)
-        points.insert(c);
+// them all, in two rounds: printable ASCII and every character met in the
+// page first, then control characters and the Latin, Greek and Cyrillic
+// letters, only if keys are still missing. Code point order within a round,
+// wildcards left out.
+QList<QStringList> probeRounds(const QStringList &keys, qsizetype from) {
+    std::set<char32_t> first;
+    for (char32_t c = 0x20; c < 0x7f; ++c)
+        first.insert(c);
     for (const QString &key : keys) {
         for (const char32_t c : key.mid(from).toStdU32String())
-            points.insert(c);
+            first.insert(c);
     }
-    points.erase(U'*');
-    points.erase(U'?');
-    QStringList characters;
-    for (const char32_t c : points)
-        characters.append(QString::fromUcs4(&c, 1));
-    return characters;
+    std::set<char32_t> second;
+    for (char32_t c = 0x01; c < 0x20; ++c)
+        second.insert(c);
+    for (char32_t c = 0xa0; c < 0x530; ++c) {
+        if (!first.count(c))
+            second.insert(c);
+    }
+    QList<QStringList> rounds;
+    for (const std::set<char32_t> &points : {first, second}) {
+        QStringList characters;
+        for (const char32_t c : points) {
+            if (c != U'*' && c != U'?')
+                characters.append(QString::fromUcs4(&c, 1));
+        }
+        rounds.append(characters);
+    }
+    return rounds;
 }
 
 class Exporter {
@@ -235,14 +246,18 @@ private:
         }
 
         // Keys beyond the first page may go on with characters not seen yet.
-        // Every likely one is asked at once (the scans are pipelined, so
-        // this costs about one round trip); what none of them reaches is
-        // counted as unreachable below.
-        if (page.total < 0 || reached < page.total) {
+        // Each round of likely ones is asked at once (the scans are
+        // pipelined, so a round costs about one round trip); what no round
+        // reaches is counted as unreachable below.
+        const QList<QStringList> rounds = probeRounds(page.keys, prefix.size());
+        for (const QStringList &round : rounds) {
+            if ((page.total >= 0 && reached >= page.total) || stopped())
+                break;
             std::deque<std::pair<QString, QCoro::Task<ScanPage>>> probes;
-            for (const QString &c : probeCharacters(page.keys, prefix.size())) {
+            for (const QString &c : round) {
                 if (seen.contains(c))
                     continue;
+                seen.insert(c);
                 const QString probePattern = prefix + c + u'*';
                 probes.emplace_back(c, scan(probePattern, 1));
             }
