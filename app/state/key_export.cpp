@@ -17,7 +17,7 @@ namespace {
 
 // Values are read with this many "get" calls in flight: enough to keep the
 // connection busy, few enough that large values do not pile up.
-constexpr int getsInFlight = 128;
+constexpr int getsInFlight = 256;
 
 struct ScanPage {
     QStringList keys;
@@ -109,17 +109,38 @@ public:
     }
 
     QCoro::Task<ExportOutcome> run() {
-        const ScanPage first = co_await scan(m_pattern, exportScanLimit);
-        if (!first.truncated) {
-            co_await writeKeys(first.keys);
-        } else {
-            const QString prefix = literalPrefixOf(m_pattern);
-            co_await visit(prefix);
+        std::exception_ptr failure;
+        try {
+            co_await walk();
+        } catch (const VeskException &) {
+            failure = std::current_exception();
         }
+        // Every call sent is awaited, even after a failure, so that none is
+        // left running once the export returns.
+        while (!m_window.empty())
+            co_await takeOne();
+        if (!failure)
+            failure = m_failure;
+        if (failure)
+            std::rethrow_exception(failure);
         co_return m_outcome;
     }
 
 private:
+    QCoro::Task<void> walk() {
+        const QString prefix = literalPrefixOf(m_pattern);
+        if (!m_filtered && hasWildcard(m_pattern)) {
+            // A prefix pattern is its own first scan.
+            co_await visit(prefix);
+            co_return;
+        }
+        const ScanPage first = co_await scan(m_pattern, exportScanLimit);
+        if (!first.truncated)
+            co_await writeKeys(first.keys);
+        else
+            co_await visit(prefix);
+    }
+
     VeskClient &client() {
         if (!m_client || m_client->isClosed())
             throw VeskException(m_client ? m_client->closeReason()
@@ -127,10 +148,11 @@ private:
         return *m_client;
     }
 
+    // Whether to send nothing more: cancelled, or a "get" failed.
     bool stopped() {
         if (!m_outcome.cancelled && m_hooks.cancelled && m_hooks.cancelled())
             m_outcome.cancelled = true;
-        return m_outcome.cancelled;
+        return m_outcome.cancelled || bool(m_failure);
     }
 
     QCoro::Task<ScanPage> scan(QString pattern, int limit) {
@@ -153,56 +175,42 @@ private:
         co_return page;
     }
 
-    // Reads and writes the keys in the order given, with a window of "get"
-    // calls in flight. Every call sent is awaited, even after a failure, so
-    // none is left running once this returns.
+    // Sends a "get" for each key, keeping at most getsInFlight waiting: the
+    // window stays open from one scan's keys to the next, so the connection
+    // never idles between scans.
     QCoro::Task<void> writeKeys(QStringList keys) {
-        if (m_filtered) {
-            QStringList kept;
-            for (const QString &key : keys) {
-                if (keyMatches(m_pattern, key))
-                    kept.append(key);
-            }
-            keys = kept;
+        for (const QString &key : keys) {
+            if (stopped())
+                co_return;
+            if (m_filtered && !keyMatches(m_pattern, key))
+                continue;
+            while (m_window.size() >= getsInFlight)
+                co_await takeOne();
+            bj::object request = call("get");
+            request["key"] = json::fromQString(key);
+            m_window.emplace_back(key, client().api(std::move(request)));
         }
-        std::deque<std::pair<QString, QCoro::Task<bj::object>>> window;
-        qsizetype next = 0;
-        std::exception_ptr failure;
-        while (next < keys.size() || !window.empty()) {
-            while (!failure && !stopped() && next < keys.size() && window.size() < getsInFlight) {
-                bj::object request = call("get");
-                request["key"] = json::fromQString(keys[next]);
-                try {
-                    window.emplace_back(keys[next], client().api(std::move(request)));
-                } catch (const VeskException &) {
-                    failure = std::current_exception();
-                }
-                ++next;
+    }
+
+    // Waits for the oldest "get" and writes its line.
+    QCoro::Task<void> takeOne() {
+        const QString key = std::move(m_window.front().first);
+        QCoro::Task<bj::object> pending = std::move(m_window.front().second);
+        m_window.pop_front();
+        try {
+            bj::object reply = co_await pending;
+            if (stopped())
+                co_return;
+            if (const auto line = lineOf(key, std::move(reply))) {
+                m_hooks.write(*line);
+                ++m_outcome.exported;
+                if (m_hooks.progress)
+                    m_hooks.progress(m_outcome.exported);
             }
-            if (window.empty())
-                break;
-            const QString key = std::move(window.front().first);
-            QCoro::Task<bj::object> pending = std::move(window.front().second);
-            window.pop_front();
-            try {
-                bj::object reply = co_await pending;
-                if (!failure && !m_outcome.cancelled) {
-                    if (const auto line = lineOf(key, std::move(reply))) {
-                        m_hooks.write(*line);
-                        ++m_outcome.exported;
-                        if (m_hooks.progress)
-                            m_hooks.progress(m_outcome.exported);
-                    }
-                }
-            } catch (const VeskException &) {
-                if (!failure)
-                    failure = std::current_exception();
-            }
-            if (failure || m_outcome.cancelled)
-                next = keys.size();
+        } catch (const VeskException &) {
+            if (!m_failure)
+                m_failure = std::current_exception();
         }
-        if (failure)
-            std::rethrow_exception(failure);
     }
 
     // Writes every key that starts with `prefix`; returns how many keys the
@@ -291,6 +299,9 @@ private:
     ExportHooks m_hooks;
     bool m_filtered = false;
     ExportOutcome m_outcome;
+    std::deque<std::pair<QString, QCoro::Task<bj::object>>> m_window;
+    // The first failed "get"; nothing more is sent after it.
+    std::exception_ptr m_failure;
 };
 
 } // namespace
