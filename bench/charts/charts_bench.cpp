@@ -112,14 +112,16 @@ int main(int argc, char *argv[]) {
     };
 
     Scene bare;
+    // As many pixels as the charts cover between them, so both sides fill
+    // the same area.
     bare.window.resize(1000, 400);
     auto *polyline = new PolylineItem(bare.window.contentItem());
-    polyline->setSize({1000, 400});
+    polyline->setSize({560, 256});
     bare.refresh = [&](int n) {
         std::vector<QPointF> points;
         points.reserve(pointCount);
         for (int p = 0; p < pointCount; ++p)
-            points.emplace_back(p * 1000.0 / pointCount, 200 + 150 * std::sin((p + n) * 0.3));
+            points.emplace_back(p * 560.0 / pointCount, 128 + 100 * std::sin((p + n) * 0.3));
         polyline->setPoints(std::move(points));
     };
 
