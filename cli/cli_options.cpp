@@ -84,6 +84,7 @@ QString usageText() {
                           "  run FILE           run a .vsk script, stopping at the first error\n"
                           "  watch [--count N]  print pushed change notifications as they arrive\n"
                           "  (none)             read commands from standard input\n"
+                          "--version prints the version of vesk, --help this summary.\n"
                           "defaults: --host localhost --port 2911 --user vesk; the password is the "
                           "first line of\n"
                           "standard input with --password-stdin, else $VESK_PASSWORD, else empty.\n"
@@ -103,6 +104,11 @@ ParsedArguments parseArguments(const QStringList &arguments) {
         if (word == u"-h" || word == u"--help") {
             ParsedArguments result;
             result.help = true;
+            return result;
+        }
+        if (word == u"--version") {
+            ParsedArguments result;
+            result.version = true;
             return result;
         }
         const OptionWord option = splitOption(word);
