@@ -9,7 +9,12 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace vesk::runner {
@@ -36,6 +41,7 @@ public:
     ~QtViewController() override {
         QObject::disconnect(m_frame);
         m_engine.reset();
+        m_host.reset();
         m_application.reset();
     }
 
@@ -80,11 +86,29 @@ public:
     // changes nothing it draws.
     void reloadSystemFonts() override {}
     void forceRedraw() override {
-        if (m_window)
-            m_window->update();
+        if (!m_window)
+            return;
+        showInHost();
+        m_window->update();
     }
 
 private:
+    // Qt draws a window only while it is shown. The runner made the view a
+    // child of its own window; Qt is told of that parent too, so it treats
+    // the view as the child it now is, and the view is shown inside it.
+    void showInHost() {
+#ifdef Q_OS_WIN
+        if (!m_host) {
+            if (const HWND parent = GetParent(reinterpret_cast<HWND>(m_window->winId()))) {
+                m_host.reset(QWindow::fromWinId(reinterpret_cast<WId>(parent)));
+                m_window->setParent(m_host.get());
+            }
+        }
+#endif
+        if (!m_window->isVisible())
+            m_window->show();
+    }
+
     void startApplication(const EngineProject &project) {
         if (QCoreApplication::instance())
             return;
@@ -103,6 +127,8 @@ private:
     std::vector<char *> m_argv;
     int m_argc = 0;
     std::unique_ptr<QGuiApplication> m_application;
+    // The runner's window, as Qt sees it (Windows only).
+    std::unique_ptr<QWindow> m_host;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
     QMetaObject::Connection m_frame;

@@ -70,8 +70,10 @@ private slots:
         int calls = 0;
         controller->setNextFrameCallback([&calls] { ++calls; });
         QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-        window->show();
+        QVERIFY(!window->isVisible());
+        // A redraw shows the view, so that it draws at all.
         controller->forceRedraw();
+        QVERIFY(window->isVisible());
         QTRY_COMPARE(calls, 1);
         QVERIFY(swapped.count() >= 1);
         // Later frames do not call it again.
