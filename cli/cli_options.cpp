@@ -156,7 +156,7 @@ ParsedArguments parseArguments(const QStringList &arguments) {
 
     if (cursor.atEnd()) {
         options.command = Command::Interactive;
-        return ParsedArguments{options, false, {}};
+        return ParsedArguments{.options = options};
     }
 
     const QString command = cursor.take();
@@ -243,7 +243,7 @@ ParsedArguments parseArguments(const QStringList &arguments) {
     } else {
         return failure(QStringLiteral("unknown command \"%1\"").arg(command));
     }
-    return ParsedArguments{options, false, {}};
+    return ParsedArguments{.options = options};
 }
 
 } // namespace vesk::cli
