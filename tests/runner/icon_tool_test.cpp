@@ -100,8 +100,11 @@ private:
         QCOMPARE(image.size(), QSize(side, side));
         QVERIFY(image.hasAlphaChannel());
         const QImage decoded = image.convertToFormat(QImage::Format_ARGB32);
+        // Clear around the mark; at the smallest sizes the letter's soft
+        // shadow reaches the last pixel faintly.
         QCOMPARE(qAlpha(decoded.pixel(0, 0)), 0);
-        QCOMPARE(qAlpha(decoded.pixel(side - 1, side - 1)), 0);
+        QVERIFY(qAlpha(decoded.pixel(side - 1, side - 1)) < 16);
+        QVERIFY(qAlpha(decoded.pixel(side - 1, 0)) < 16);
         QVERIFY2(largestDifference(decoded, paintedMark(side)) <= 2,
                  "the icon is not what the brand mark's painter paints");
         const MarkColours colours = coloursIn(decoded);
