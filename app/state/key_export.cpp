@@ -17,7 +17,7 @@ namespace {
 
 // Values are read with this many "get" calls in flight: enough to keep the
 // connection busy, few enough that large values do not pile up.
-constexpr int getsInFlight = 128;
+constexpr int getsInFlight = 256;
 
 struct ScanPage {
     QStringList keys;
@@ -65,24 +65,35 @@ std::optional<QByteArray> lineOf(const QString &key, bj::object reply) {
 }
 
 // The characters to try after a prefix when its first page did not show
-// them all: printable ASCII, the Latin, Greek and Cyrillic letters, and
-// every character met in the page, in code point order, wildcards left out.
-QStringList probeCharacters(const QStringList &keys, qsizetype from) {
-    std::set<char32_t> points;
-    for (char32_t c = 0x01; c < 0x7f; ++c)
-        points.insert(c);
-    for (char32_t c = 0xa0; c < 0x530; ++c)
-        points.insert(c);
+// them all, in two rounds: printable ASCII and every character met in the
+// page first, then control characters and the Latin, Greek and Cyrillic
+// letters, only if keys are still missing. Code point order within a round,
+// wildcards left out.
+QList<QStringList> probeRounds(const QStringList &keys, qsizetype from) {
+    std::set<char32_t> first;
+    for (char32_t c = 0x20; c < 0x7f; ++c)
+        first.insert(c);
     for (const QString &key : keys) {
         for (const char32_t c : key.mid(from).toStdU32String())
-            points.insert(c);
+            first.insert(c);
     }
-    points.erase(U'*');
-    points.erase(U'?');
-    QStringList characters;
-    for (const char32_t c : points)
-        characters.append(QString::fromUcs4(&c, 1));
-    return characters;
+    std::set<char32_t> second;
+    for (char32_t c = 0x01; c < 0x20; ++c)
+        second.insert(c);
+    for (char32_t c = 0xa0; c < 0x530; ++c) {
+        if (!first.count(c))
+            second.insert(c);
+    }
+    QList<QStringList> rounds;
+    for (const std::set<char32_t> &points : {first, second}) {
+        QStringList characters;
+        for (const char32_t c : points) {
+            if (c != U'*' && c != U'?')
+                characters.append(QString::fromUcs4(&c, 1));
+        }
+        rounds.append(characters);
+    }
+    return rounds;
 }
 
 class Exporter {
@@ -98,17 +109,38 @@ public:
     }
 
     QCoro::Task<ExportOutcome> run() {
-        const ScanPage first = co_await scan(m_pattern, exportScanLimit);
-        if (!first.truncated) {
-            co_await writeKeys(first.keys);
-        } else {
-            const QString prefix = literalPrefixOf(m_pattern);
-            co_await visit(prefix);
+        std::exception_ptr failure;
+        try {
+            co_await walk();
+        } catch (const VeskException &) {
+            failure = std::current_exception();
         }
+        // Every call sent is awaited, even after a failure, so that none is
+        // left running once the export returns.
+        while (!m_window.empty())
+            co_await takeOne();
+        if (!failure)
+            failure = m_failure;
+        if (failure)
+            std::rethrow_exception(failure);
         co_return m_outcome;
     }
 
 private:
+    QCoro::Task<void> walk() {
+        const QString prefix = literalPrefixOf(m_pattern);
+        if (!m_filtered && hasWildcard(m_pattern)) {
+            // A prefix pattern is its own first scan.
+            co_await visit(prefix);
+            co_return;
+        }
+        const ScanPage first = co_await scan(m_pattern, exportScanLimit);
+        if (!first.truncated)
+            co_await writeKeys(first.keys);
+        else
+            co_await visit(prefix);
+    }
+
     VeskClient &client() {
         if (!m_client || m_client->isClosed())
             throw VeskException(m_client ? m_client->closeReason()
@@ -116,10 +148,11 @@ private:
         return *m_client;
     }
 
+    // Whether to send nothing more: cancelled, or a "get" failed.
     bool stopped() {
         if (!m_outcome.cancelled && m_hooks.cancelled && m_hooks.cancelled())
             m_outcome.cancelled = true;
-        return m_outcome.cancelled;
+        return m_outcome.cancelled || bool(m_failure);
     }
 
     QCoro::Task<ScanPage> scan(QString pattern, int limit) {
@@ -142,56 +175,42 @@ private:
         co_return page;
     }
 
-    // Reads and writes the keys in the order given, with a window of "get"
-    // calls in flight. Every call sent is awaited, even after a failure, so
-    // none is left running once this returns.
+    // Sends a "get" for each key, keeping at most getsInFlight waiting: the
+    // window stays open from one scan's keys to the next, so the connection
+    // never idles between scans.
     QCoro::Task<void> writeKeys(QStringList keys) {
-        if (m_filtered) {
-            QStringList kept;
-            for (const QString &key : keys) {
-                if (keyMatches(m_pattern, key))
-                    kept.append(key);
-            }
-            keys = kept;
+        for (const QString &key : keys) {
+            if (stopped())
+                co_return;
+            if (m_filtered && !keyMatches(m_pattern, key))
+                continue;
+            while (m_window.size() >= getsInFlight)
+                co_await takeOne();
+            bj::object request = call("get");
+            request["key"] = json::fromQString(key);
+            m_window.emplace_back(key, client().api(std::move(request)));
         }
-        std::deque<std::pair<QString, QCoro::Task<bj::object>>> window;
-        qsizetype next = 0;
-        std::exception_ptr failure;
-        while (next < keys.size() || !window.empty()) {
-            while (!failure && !stopped() && next < keys.size() && window.size() < getsInFlight) {
-                bj::object request = call("get");
-                request["key"] = json::fromQString(keys[next]);
-                try {
-                    window.emplace_back(keys[next], client().api(std::move(request)));
-                } catch (const VeskException &) {
-                    failure = std::current_exception();
-                }
-                ++next;
+    }
+
+    // Waits for the oldest "get" and writes its line.
+    QCoro::Task<void> takeOne() {
+        const QString key = std::move(m_window.front().first);
+        QCoro::Task<bj::object> pending = std::move(m_window.front().second);
+        m_window.pop_front();
+        try {
+            bj::object reply = co_await pending;
+            if (stopped())
+                co_return;
+            if (const auto line = lineOf(key, std::move(reply))) {
+                m_hooks.write(*line);
+                ++m_outcome.exported;
+                if (m_hooks.progress)
+                    m_hooks.progress(m_outcome.exported);
             }
-            if (window.empty())
-                break;
-            const QString key = std::move(window.front().first);
-            QCoro::Task<bj::object> pending = std::move(window.front().second);
-            window.pop_front();
-            try {
-                bj::object reply = co_await pending;
-                if (!failure && !m_outcome.cancelled) {
-                    if (const auto line = lineOf(key, std::move(reply))) {
-                        m_hooks.write(*line);
-                        ++m_outcome.exported;
-                        if (m_hooks.progress)
-                            m_hooks.progress(m_outcome.exported);
-                    }
-                }
-            } catch (const VeskException &) {
-                if (!failure)
-                    failure = std::current_exception();
-            }
-            if (failure || m_outcome.cancelled)
-                next = keys.size();
+        } catch (const VeskException &) {
+            if (!m_failure)
+                m_failure = std::current_exception();
         }
-        if (failure)
-            std::rethrow_exception(failure);
     }
 
     // Writes every key that starts with `prefix`; returns how many keys the
@@ -235,14 +254,18 @@ private:
         }
 
         // Keys beyond the first page may go on with characters not seen yet.
-        // Every likely one is asked at once (the scans are pipelined, so
-        // this costs about one round trip); what none of them reaches is
-        // counted as unreachable below.
-        if (page.total < 0 || reached < page.total) {
+        // Each round of likely ones is asked at once (the scans are
+        // pipelined, so a round costs about one round trip); what no round
+        // reaches is counted as unreachable below.
+        const QList<QStringList> rounds = probeRounds(page.keys, prefix.size());
+        for (const QStringList &round : rounds) {
+            if ((page.total >= 0 && reached >= page.total) || stopped())
+                break;
             std::deque<std::pair<QString, QCoro::Task<ScanPage>>> probes;
-            for (const QString &c : probeCharacters(page.keys, prefix.size())) {
+            for (const QString &c : round) {
                 if (seen.contains(c))
                     continue;
+                seen.insert(c);
                 const QString probePattern = prefix + c + u'*';
                 probes.emplace_back(c, scan(probePattern, 1));
             }
@@ -276,6 +299,9 @@ private:
     ExportHooks m_hooks;
     bool m_filtered = false;
     ExportOutcome m_outcome;
+    std::deque<std::pair<QString, QCoro::Task<bj::object>>> m_window;
+    // The first failed "get"; nothing more is sent after it.
+    std::exception_ptr m_failure;
 };
 
 } // namespace
