@@ -1,5 +1,8 @@
 # The Debian package of the programs (tools/package): vesk_studio, vesk and
 # vazari-devserver with the desktop entry, the icons and the metadata.
+# Packaging builds only the programs it installs (tools/package builds them),
+# not every test.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vesk-studio)
 set(CPACK_PACKAGE_VERSION ${VESK_VERSION_TEXT})
