@@ -1,5 +1,7 @@
 #include "main.h"
 
+#include "widgets/accessible_items.h"
+
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -35,6 +37,7 @@ void prepareApplication(QGuiApplication &app) {
     app.setFont(font);
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    installAccessibleItems();
     qml_register_types_Vesk_App();
 }
 
