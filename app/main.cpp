@@ -1,6 +1,8 @@
 #include "main.h"
 #include "vesk_version.h"
 
+#include "widgets/accessible_items.h"
+
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -40,6 +42,7 @@ void prepareApplication(QGuiApplication &app) {
     app.setFont(font);
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    installAccessibleItems();
     qml_register_types_Vesk_App();
 }
 
