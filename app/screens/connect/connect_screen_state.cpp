@@ -1,0 +1,269 @@
+#include "screens/connect/connect_screen_state.h"
+
+#include "protocol/addresses.h"
+#include "protocol/commands.h"
+#include "protocol/vesk_exception.h"
+#include "state/trusted_servers.h"
+#include "theme.h"
+#include "widgets/trust_dialog.h"
+
+#include <QVariantMap>
+
+namespace vesk {
+
+ConnectScreenState::ConnectScreenState(QObject *parent) : QObject(parent) {
+    loadSaved();
+}
+
+void ConnectScreenState::setApp(VeskStudioAppState *app) {
+    if (m_app == app)
+        return;
+    if (m_app)
+        QObject::disconnect(m_app, nullptr, this, nullptr);
+    m_app = app;
+    if (m_app)
+        QObject::connect(m_app, &VeskStudioAppState::noticeChanged, this,
+                         &ConnectScreenState::changed);
+    emit appChanged();
+    emit changed();
+}
+
+void ConnectScreenState::setHost(const QString &host) {
+    if (m_host == host)
+        return;
+    m_host = host;
+    // The encryption choice follows the address until the user takes it in hand.
+    if (!m_tlsTouched)
+        m_tls = remote();
+    emit changed();
+}
+
+void ConnectScreenState::setPort(const QString &port) {
+    if (m_port == port)
+        return;
+    m_port = port;
+    emit changed();
+}
+
+void ConnectScreenState::setUser(const QString &user) {
+    if (m_user == user)
+        return;
+    m_user = user;
+    emit changed();
+}
+
+void ConnectScreenState::setPassword(const QString &password) {
+    if (m_password == password)
+        return;
+    m_password = password;
+    emit changed();
+}
+
+bool ConnectScreenState::remote() const {
+    const QString host = m_host.trimmed();
+    return !host.isEmpty() && !isLocalHost(host);
+}
+
+QString ConnectScreenState::visibleNotice() const {
+    if (m_error || !m_app)
+        return {};
+    return m_app->notice();
+}
+
+std::optional<int> ConnectScreenState::parsePort(const QString &text) {
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok);
+    if (!ok || port < 1 || port > 65535)
+        return std::nullopt;
+    return port;
+}
+
+void ConnectScreenState::submit() {
+    _connect();
+}
+
+QCoro::Task<void> ConnectScreenState::_connect() {
+    if (m_busy)
+        co_return;
+    const QString host = m_host.trimmed();
+    const std::optional<int> port = parsePort(m_port);
+    const QString typedUser = m_user.trimmed();
+    const QString user = typedUser.isEmpty() ? QStringLiteral("vesk") : typedUser;
+    const QString password = m_password;
+
+    m_error.reset();
+    m_hostError.reset();
+    m_portError.reset();
+    m_passwordError.reset();
+    if (host.isEmpty())
+        m_hostError = QStringLiteral("Enter the address of the server");
+    if (!port)
+        m_portError = QStringLiteral("1 - 65535");
+    if (remote() && password.isEmpty())
+        m_passwordError = QStringLiteral("Required for a remote server");
+    if (m_hostError || m_portError || m_passwordError) {
+        emit changed();
+        co_return;
+    }
+    m_busy = true;
+    emit changed();
+
+    QPointer<ConnectScreenState> self(this);
+    const bool tls = m_tls;
+    const QString label = QStringLiteral("%1:%2").arg(host).arg(*port);
+    ConnectRequest request{host,
+                           *port,
+                           user,
+                           password,
+                           tls,
+                           [context = QPointer<QObject>(this), label](const QString &fingerprint) {
+                               return askTrust(context, label, fingerprint);
+                           }};
+
+    std::unique_ptr<Session> session;
+    std::optional<QString> failure;
+    try {
+        session = co_await VeskStudioAppState::connectToServer(std::move(request));
+    } catch (const VeskException &e) {
+        failure = cleanError(e.message());
+    } catch (const std::exception &e) {
+        failure = QStringLiteral("Unexpected error: %1").arg(QString::fromUtf8(e.what()));
+    }
+
+    if (session) {
+        if (!self) {
+            // Nobody is left to hand the session to: close it rather than leak
+            // an open connection.
+            session->client()->close();
+            session->dispose();
+            co_return;
+        }
+        if (m_remember)
+            SavedConnections::remember({host, *port, user, tls});
+        VeskStudioAppState *app = m_app;
+        m_busy = false;
+        emit changed();
+        if (app) {
+            // The root replaces this screen now; nothing here is touched after.
+            app->_attach(std::move(session));
+        } else {
+            session->client()->close();
+            session->dispose();
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_error = failure;
+    m_busy = false;
+    emit changed();
+}
+
+void ConnectScreenState::fill(int index) {
+    if (index >= 0 && index < m_saved.size())
+        _fill(m_saved.at(index));
+}
+
+void ConnectScreenState::_fill(const SavedConnection &connection) {
+    m_host = connection.host;
+    m_port = QString::number(connection.port);
+    m_user = connection.user;
+    m_password.clear();
+    m_error.reset();
+    m_tls = connection.tls;
+    m_tlsTouched = true;
+    emit changed();
+    emit passwordFocusRequested();
+}
+
+void ConnectScreenState::forget(int index) {
+    if (index >= 0 && index < m_saved.size())
+        _forget(m_saved.at(index));
+}
+
+void ConnectScreenState::_forget(const SavedConnection &connection) {
+    SavedConnections::forget(connection);
+    // A renewed certificate is met again as a new one, and asked about.
+    TrustedServers::forget(connection.host, connection.port);
+    loadSaved();
+}
+
+void ConnectScreenState::setTlsByUser(bool on) {
+    if (m_busy)
+        return;
+    m_tls = on;
+    m_tlsTouched = true;
+    emit changed();
+}
+
+void ConnectScreenState::toggleRemember() {
+    m_remember = !m_remember;
+    emit changed();
+}
+
+void ConnectScreenState::toggleShowPassword() {
+    m_showPassword = !m_showPassword;
+    emit changed();
+}
+
+void ConnectScreenState::loadSaved() {
+    m_saved = SavedConnections::load();
+    emit savedChanged();
+}
+
+QVariantList ConnectScreenState::saved() const {
+    QVariantList chips;
+    for (const SavedConnection &c : m_saved) {
+        chips.append(QVariantMap{{QStringLiteral("label"), c.label()},
+                                 {QStringLiteral("host"), c.host},
+                                 {QStringLiteral("port"), c.port},
+                                 {QStringLiteral("user"), c.user},
+                                 {QStringLiteral("tls"), c.tls},
+                                 {QStringLiteral("local"), isLocalHost(c.host)}});
+    }
+    return chips;
+}
+
+QString ConnectScreenState::passwordHint() const {
+    return remote() ? QStringLiteral("Required") : QStringLiteral("Leave empty if none");
+}
+
+QString ConnectScreenState::passwordToggleTip() const {
+    return m_showPassword ? QStringLiteral("Hide password") : QStringLiteral("Show password");
+}
+
+QString ConnectScreenState::hintText() const {
+    return remote() ? QStringLiteral("Remote server: a password is required to connect.")
+                    : QStringLiteral(
+                          "This computer: the password may be empty when authentication is off.");
+}
+
+QString ConnectScreenState::hintIcon() const {
+    return remote() ? QStringLiteral("lock") : QStringLiteral("computer");
+}
+
+QColor ConnectScreenState::hintColor() const {
+    return QColor::fromRgba(remote() ? palette::warning : palette::textMuted);
+}
+
+QString ConnectScreenState::encryptionText() const {
+    if (m_tls)
+        return QStringLiteral(
+            "Encrypted (TLS): the password and the data are protected on the network.");
+    if (remote())
+        return QStringLiteral(
+            "Not encrypted: the password would travel in clear. Turn encryption on.");
+    return QStringLiteral("Not needed on this computer.");
+}
+
+QString ConnectScreenState::encryptionIcon() const {
+    return m_tls ? QStringLiteral("lock") : QStringLiteral("lock_open");
+}
+
+QColor ConnectScreenState::encryptionColor() const {
+    if (m_tls)
+        return QColor::fromRgba(palette::success);
+    return QColor::fromRgba(remote() ? palette::warning : palette::textMuted);
+}
+
+} // namespace vesk

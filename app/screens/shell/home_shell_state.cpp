@@ -1,0 +1,240 @@
+#include "screens/shell/home_shell_state.h"
+#include "screens/session_follow.h"
+
+#include "widgets/view_context.h"
+
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace vesk {
+
+namespace {
+
+const QString activityId = QStringLiteral("activity");
+
+// The placeholder of a destination whose screen is still to come.
+struct Placeholder {
+    QString title;
+    QString message;
+};
+
+Placeholder placeholderOf(const QString &id) {
+    if (id == QLatin1String("query"))
+        return {QStringLiteral("Query screen"),
+                QStringLiteral("Filter queries with their plans, and similarity queries, will "
+                               "run here.")};
+    if (id == QLatin1String("console"))
+        return {QStringLiteral("Console"),
+                QStringLiteral("The server's command shell and script files will run here.")};
+    if (id == QLatin1String("activity"))
+        return {QStringLiteral("Activity screen"),
+                QStringLiteral("The live changes of this workspace and the alerts will be "
+                               "listed here.")};
+    if (id == QLatin1String("users"))
+        return {QStringLiteral("Users screen"),
+                QStringLiteral("Accounts, their roles, default workspaces and access grants will "
+                               "be managed here.")};
+    if (id == QLatin1String("server"))
+        return {QStringLiteral("Server screen"),
+                QStringLiteral("The server's statistics, health, replication and maintenance will "
+                               "be shown here.")};
+    return {QStringLiteral("Data browser"),
+            QStringLiteral("The keys of this workspace and their values will be browsed and "
+                           "edited here.")};
+}
+
+bool sameDestinations(const QList<Destination> &a, const QList<Destination> &b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Destination &x, const Destination &y) { return x.id == y.id; });
+}
+
+} // namespace
+
+const QList<Destination> &allDestinations() {
+    static const QList<Destination> all = {
+        {QStringLiteral("data"), QStringLiteral("Data"), QStringLiteral("storage"),
+         QStringLiteral("storage"), false},
+        {QStringLiteral("query"), QStringLiteral("Query"), QStringLiteral("manage_search"),
+         QStringLiteral("manage_search"), false},
+        {QStringLiteral("console"), QStringLiteral("Console"), QStringLiteral("terminal"),
+         QStringLiteral("terminal"), false},
+        {QStringLiteral("activity"), QStringLiteral("Activity"),
+         QStringLiteral("notifications_none"), QStringLiteral("notifications"), false},
+        {QStringLiteral("users"), QStringLiteral("Users"), QStringLiteral("people_outline"),
+         QStringLiteral("people"), true},
+        {QStringLiteral("server"), QStringLiteral("Server"), QStringLiteral("monitor_heart"),
+         QStringLiteral("monitor_heart"), false},
+    };
+    return all;
+}
+
+QList<Destination> destinationsFor(const QString &role) {
+    const bool admin = role == QLatin1String("admin");
+    QList<Destination> shown;
+    for (const Destination &d : allDestinations()) {
+        if (!d.adminOnly || admin)
+            shown.append(d);
+    }
+    return shown;
+}
+
+QString badgeText(int count) {
+    if (count <= 0)
+        return {};
+    return count < 100 ? QString::number(count) : QStringLiteral("99+");
+}
+
+QString screenOf(const QString &id, bool inWorkspace) {
+    const bool needsWorkspace = id == QLatin1String("data") || id == QLatin1String("query") ||
+                                id == QLatin1String("server");
+    if (needsWorkspace && !inWorkspace)
+        return QStringLiteral("NoWorkspace");
+    if (id == QLatin1String("query"))
+        return QStringLiteral("QueryScreen");
+    if (id == QLatin1String("activity"))
+        return QStringLiteral("ActivityScreen");
+    if (id == QLatin1String("console"))
+        return QStringLiteral("ConsoleScreen");
+    if (id == QLatin1String("users"))
+        return QStringLiteral("UsersScreen");
+    if (id == QLatin1String("server"))
+        return QStringLiteral("ServerScreen");
+    return QStringLiteral("BrowserScreen");
+}
+
+QString readOnlyNotice(bool canWrite, bool inWorkspace, bool replica) {
+    if (canWrite || !inWorkspace)
+        return {};
+    return replica ? QStringLiteral("This server is a replica: it is read-only.")
+                   : QStringLiteral("You have read-only access here.");
+}
+
+HomeShellState::HomeShellState(QObject *parent) : QObject(parent) {
+    rebuild();
+}
+
+void HomeShellState::setSession(Session *session) {
+    if (!followSession(m_session, session, this, &HomeShellState::rebuild))
+        return;
+    emit sessionChanged();
+    rebuild();
+}
+
+void HomeShellState::go(const QString &id) {
+    if (id == m_page)
+        return;
+    const bool known = std::any_of(m_destinations.begin(), m_destinations.end(),
+                                   [&](const Destination &d) { return d.id == id; });
+    if (!known)
+        return;
+    m_page = id;
+    if (!m_opened.contains(id))
+        m_opened.append(id);
+    updateBuilt();
+    emit pageChanged();
+    emit faded();
+    scheduleMarkRead();
+}
+
+void HomeShellState::rebuild() {
+    const QString role = m_session ? m_session->role() : QStringLiteral("viewer");
+    QList<Destination> destinations = destinationsFor(role);
+    if (!sameDestinations(destinations, m_destinations)) {
+        m_destinations = std::move(destinations);
+        emit destinationsChanged();
+    }
+    // The role changed while its only destination was on view.
+    const bool pageShown = std::any_of(m_destinations.begin(), m_destinations.end(),
+                                       [&](const Destination &d) { return d.id == m_page; });
+    if (!pageShown) {
+        m_page = startPage;
+        emit pageChanged();
+    }
+    updateBuilt();
+
+    const bool inWorkspace = m_session && m_session->inWorkspace();
+    QVariantMap screens;
+    for (const Destination &d : allDestinations())
+        screens.insert(d.id, screenOf(d.id, inWorkspace));
+    if (screens != m_screens) {
+        m_screens = std::move(screens);
+        emit screensChanged();
+    }
+
+    const QVariantMap badges{{activityId, badgeText(m_session ? m_session->unreadAlerts() : 0)}};
+    if (badges != m_badges) {
+        m_badges = badges;
+        emit badgesChanged();
+    }
+
+    const QString notice =
+        m_session ? readOnlyNotice(m_session->canWrite(), inWorkspace, m_session->replica())
+                  : QString();
+    if (notice != m_notice) {
+        m_notice = notice;
+        emit noticeChanged();
+    }
+    scheduleMarkRead();
+}
+
+void HomeShellState::updateBuilt() {
+    QStringList built;
+    for (const Destination &d : m_destinations) {
+        if (m_opened.contains(d.id))
+            built.append(d.id);
+    }
+    if (built != m_built) {
+        m_built = std::move(built);
+        emit builtChanged();
+    }
+}
+
+QVariantList HomeShellState::destinationValues() const {
+    QVariantList values;
+    for (const Destination &d : m_destinations) {
+        values.append(QVariantMap{{QStringLiteral("id"), d.id},
+                                  {QStringLiteral("label"), d.label},
+                                  {QStringLiteral("icon"), d.icon},
+                                  {QStringLiteral("activeIcon"), d.activeIcon}});
+    }
+    return values;
+}
+
+QVariantList HomeShellState::slotList() const {
+    QVariantList values;
+    for (const Destination &d : allDestinations()) {
+        const Placeholder placeholder = placeholderOf(d.id);
+        values.append(QVariantMap{{QStringLiteral("id"), d.id},
+                                  {QStringLiteral("icon"), d.activeIcon},
+                                  {QStringLiteral("title"), placeholder.title},
+                                  {QStringLiteral("message"), placeholder.message}});
+    }
+    return values;
+}
+
+void HomeShellState::scheduleMarkRead() {
+    if (m_markScheduled || m_page != activityId || !m_session || m_session->unreadAlerts() == 0)
+        return;
+    m_markScheduled = true;
+    QQuickWindow *window = windowOf(this);
+    if (!window) {
+        QTimer::singleShot(0, this, &HomeShellState::markReadNow);
+        return;
+    }
+    // The frame is drawn on the render thread; the reset runs back here once
+    // it has been shown.
+    connect(window, &QQuickWindow::frameSwapped, this, &HomeShellState::markReadNow,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    window->update();
+}
+
+void HomeShellState::markReadNow() {
+    m_markScheduled = false;
+    // The user may have moved on before the frame came.
+    if (m_page == activityId && m_session)
+        m_session->markActivityRead();
+}
+
+} // namespace vesk
