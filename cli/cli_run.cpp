@@ -10,6 +10,7 @@
 #include "terminal_io.h"
 #include "transfer_commands.h"
 #include "trust_prompt.h"
+#include "vesk_version.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -190,6 +191,10 @@ QCoro::Task<int> runCli(QStringList arguments) {
     const ParsedArguments parsed = parseArguments(arguments);
     if (parsed.help) {
         std::fputs(usageText().toUtf8().constData(), stdout);
+        co_return exitOk;
+    }
+    if (parsed.version) {
+        std::fputs("vesk " VESK_VERSION_TEXT "\n", stdout);
         co_return exitOk;
     }
     if (!parsed.options)
