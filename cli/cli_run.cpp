@@ -4,6 +4,7 @@
 #include "cli_options.h"
 #include "exit_codes.h"
 #include "password_source.h"
+#include "protocol/addresses.h"
 #include "repl.h"
 #include "state/trusted_servers.h"
 #include "terminal_io.h"
@@ -176,10 +177,8 @@ QCoro::Task<int> dispatch(VeskClient &client, const CliOptions &options, Prepare
     case Command::Interactive: {
         const bool terminal = stdinIsTerminal();
         if (terminal)
-            printErr(QStringLiteral("Connected to %1:%2 (%3).")
-                         .arg(options.host.trimmed())
-                         .arg(options.port)
-                         .arg(client.banner()));
+            printErr(QStringLiteral("Connected to %1 (%2).")
+                         .arg(serverLabel(options.host.trimmed(), options.port), client.banner()));
         co_return co_await interactive(client, input, terminal);
     }
     }
