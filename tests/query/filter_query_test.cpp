@@ -92,7 +92,7 @@ private slots:
             << "text"
             << "it's \"x\""
             << "100"
-            << R"("it's \"x\"")" << qint64(100);
+            << "\"it's \\\"x\\\"\"" << qint64(100);
         QTest::newRow("a boolean typed True") << "boolean"
                                               << "True"
                                               << "100"
@@ -203,7 +203,7 @@ private slots:
         }
         PlanCard *plan = filter.plan();
         QCOMPARE(plan->strategy(), QStringLiteral("PREFIX SCAN"));
-        QCOMPARE(plan->tone(), Tone::Warning);
+        QCOMPARE(plan->scan(), PlanCard::Scan::Prefix);
         QVERIFY(plan->examined().endsWith(" keys examined"));
         QVERIFY(plan->detail().startsWith("No index on this field"));
         QCOMPARE(plan->suggestion(), QStringLiteral("index create user:*.role"));
@@ -274,7 +274,7 @@ private slots:
         runAndWait(filter);
         QVERIFY(!filter.hasError());
         QCOMPARE(filter.plan()->strategy(), QStringLiteral("INDEX SCAN"));
-        QCOMPARE(filter.plan()->tone(), Tone::Success);
+        QCOMPARE(filter.plan()->scan(), PlanCard::Scan::Index);
         QCOMPARE(filter.plan()->icon(), QStringLiteral("bolt"));
         QVERIFY(!filter.plan()->canCreateIndex());
     }

@@ -297,7 +297,7 @@ private slots:
     void planCard_data() {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<bool>("admin");
-        QTest::addColumn<int>("tone");
+        QTest::addColumn<int>("scan");
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("examined");
         QTest::addColumn<QString>("detail");
@@ -309,33 +309,33 @@ private slots:
         QTest::newRow("an index answers")
             << R"({"plan": {"strategy": "INDEX SCAN", "candidates": 3, "total_keys": 120,
                   "index": "order:*.status"}, "suggestion": null})"
-            << true << int(Tone::Success) << "bolt"
+            << true << int(PlanCard::Scan::Index) << "bolt"
             << "3 of 120 keys examined"
             << "Answered from the index order:*.status: only matching documents are read." << false
             << false;
         QTest::newRow("a prefix scan, the administrator may create the index")
             << R"({"plan": {"strategy": "PREFIX SCAN", "candidates": 12, "total_keys": 120},
                   "suggestion": "index create user:*.role"})"
-            << true << int(Tone::Warning) << "search"
+            << true << int(PlanCard::Scan::Prefix) << "search"
             << "12 of 120 keys examined" << noIndex << true << false;
         QTest::newRow("a prefix scan, others are told to ask")
             << R"({"plan": {"strategy": "PREFIX SCAN", "candidates": 12, "total_keys": 120,
                   "index": null}, "suggestion": "index create user:*.role"})"
-            << false << int(Tone::Warning) << "search"
+            << false << int(PlanCard::Scan::Prefix) << "search"
             << "12 of 120 keys examined" << noIndex << false << true;
         QTest::newRow("any other strategy is an error colour")
             << R"({"plan": {"strategy": "FULL SCAN", "candidates": 120, "total_keys": 120}})"
-            << true << int(Tone::Danger) << "search"
+            << true << int(PlanCard::Scan::Other) << "search"
             << "120 of 120 keys examined" << noIndex << false << false;
         QTest::newRow("numbers are shown as they come")
             << R"({"plan": {"strategy": "FULL SCAN", "candidates": 2.5, "total_keys": "many"}})"
-            << false << int(Tone::Danger) << "search"
+            << false << int(PlanCard::Scan::Other) << "search"
             << "2.5 of many keys examined" << noIndex << false << false;
     }
     void planCard() {
         QFETCH(QString, reply);
         QFETCH(bool, admin);
-        QFETCH(int, tone);
+        QFETCH(int, scan);
         QFETCH(QString, icon);
         QFETCH(QString, examined);
         QFETCH(QString, detail);
@@ -346,7 +346,7 @@ private slots:
         card.setAdmin(admin);
         card.show(query::readExplain(objectOf(reply.toUtf8().constData())));
         QVERIFY(card.shown());
-        QCOMPARE(int(card.tone()), tone);
+        QCOMPARE(int(card.scan()), scan);
         QCOMPARE(card.icon(), icon);
         QCOMPARE(card.examined(), examined);
         QCOMPARE(card.detail(), detail);

@@ -115,7 +115,7 @@ private slots:
         QVERIFY(similar.hasReply());
         QCOMPARE(similar.replyHeading(), QStringLiteral("1 closest"));
         QCOMPARE(similar.indexTag(), QStringLiteral("read from disk"));
-        QCOMPARE(similar.indexTone(), Tone::Muted);
+        QVERIFY(!similar.indexed());
         QCOMPARE(similar.comparedText(), QStringLiteral("24 vectors compared"));
     }
 
@@ -139,7 +139,7 @@ private slots:
         QTRY_VERIFY(!similar.running());
         QCOMPARE(similar.replyHeading(), QStringLiteral("0 closest"));
         QCOMPARE(similar.indexTag(), QStringLiteral("vector index"));
-        QCOMPARE(similar.indexTone(), Tone::Success);
+        QVERIFY(similar.indexed());
         QCOMPARE(similar.results()->rowCount(), 0);
     }
 

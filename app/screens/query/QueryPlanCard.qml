@@ -9,7 +9,9 @@ Panel {
     required property PlanCard plan
     signal createIndex()
 
-    readonly property color tint: VeskColors.ofTone(plan.tone)
+    readonly property color tint: plan.scan === PlanCard.Index ? VeskColors.success
+                                  : plan.scan === PlanCard.Prefix ? VeskColors.warning
+                                  : VeskColors.danger
 
     objectName: "planCard"
     implicitHeight: row.implicitHeight + 2 * inset

@@ -160,7 +160,7 @@ ListView {
             Tag {
                 objectName: "indexTag"
                 label: view.query.indexTag
-                color: VeskColors.ofTone(view.query.indexTone)
+                color: view.query.indexed ? VeskColors.success : VeskColors.textMuted
                 Accessible.role: Accessible.StaticText
                 Accessible.name: label
             }

@@ -29,7 +29,10 @@ struct FilterAnswer {
     std::optional<QList<query::ResultRow>> rows;
 };
 
-QCoro::Task<FilterAnswer> ask(QPointer<Session> session, FilterRequest request, bool explainOnly) {
+// `view` going away ends the run after the call under way: nobody would see
+// the rows of a query sent after it.
+QCoro::Task<FilterAnswer> ask(QPointer<Session> session, QPointer<QObject> view,
+                              FilterRequest request, bool explainOnly) {
     if (!session)
         throw VeskException(QStringLiteral("Not connected."));
     bj::object explainCall{{"op", "explain"},
@@ -38,7 +41,7 @@ QCoro::Task<FilterAnswer> ask(QPointer<Session> session, FilterRequest request, 
                            {"value", request.value}};
     const bj::object explained = co_await session->client()->api(std::move(explainCall));
     FilterAnswer answer{query::readExplain(explained), std::nullopt};
-    if (explainOnly)
+    if (explainOnly || !view)
         co_return answer;
     if (!session)
         throw VeskException(QStringLiteral("Not connected."));
@@ -177,7 +180,7 @@ QCoro::Task<void> FilterQueryState::_run(bool explainOnly) {
     std::optional<QString> failure;
     std::optional<FilterAnswer> answer;
     try {
-        answer = co_await ask(m_session, std::move(request), explainOnly);
+        answer = co_await ask(m_session, self.data(), std::move(request), explainOnly);
     } catch (const VeskException &e) {
         failure = cleanError(e.message());
     }

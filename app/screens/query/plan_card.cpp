@@ -34,12 +34,12 @@ void PlanCard::setAdmin(bool admin) {
     emit changed();
 }
 
-Tone PlanCard::tone() const {
+PlanCard::Scan PlanCard::scan() const {
     if (m_strategy == indexStrategy)
-        return Tone::Success;
+        return Scan::Index;
     if (m_strategy == prefixStrategy)
-        return Tone::Warning;
-    return Tone::Danger;
+        return Scan::Prefix;
+    return Scan::Other;
 }
 
 QString PlanCard::icon() const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "screens/query/query_replies.h"
-#include "state/tone.h"
 
 #include <QObject>
 #include <QString>
@@ -21,7 +20,7 @@ class PlanCard : public QObject {
     QML_UNCREATABLE("A filter query shows its own plan.")
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(QString strategy READ strategy NOTIFY changed)
-    Q_PROPERTY(vesk::Tone tone READ tone NOTIFY changed)
+    Q_PROPERTY(Scan scan READ scan NOTIFY changed)
     Q_PROPERTY(QString icon READ icon NOTIFY changed)
     Q_PROPERTY(QString examined READ examined NOTIFY changed)
     Q_PROPERTY(QString detail READ detail NOTIFY changed)
@@ -32,6 +31,11 @@ class PlanCard : public QObject {
     Q_PROPERTY(bool recommendsIndex READ recommendsIndex NOTIFY changed)
 
 public:
+    // How the server reads the keys, as far as the user should care: from an
+    // index (fast), under a key prefix (a warning), or all of them (an alarm).
+    enum class Scan { Index, Prefix, Other };
+    Q_ENUM(Scan)
+
     static const QString indexStrategy;
     static const QString prefixStrategy;
 
@@ -42,7 +46,7 @@ public:
 
     bool shown() const { return m_shown; }
     QString strategy() const { return m_strategy; }
-    Tone tone() const;
+    Scan scan() const;
     QString icon() const;
     QString examined() const { return m_examined; }
     QString detail() const;

@@ -2,7 +2,6 @@
 
 #include "screens/query/query_result_model.h"
 #include "state/session.h"
-#include "state/tone.h"
 
 #include <QObject>
 #include <QPointer>
@@ -40,7 +39,8 @@ class SimilarQueryState : public QObject {
     Q_PROPERTY(bool hasReply READ hasReply NOTIFY replyChanged)
     Q_PROPERTY(QString replyHeading READ replyHeading NOTIFY replyChanged)
     Q_PROPERTY(QString indexTag READ indexTag NOTIFY replyChanged)
-    Q_PROPERTY(vesk::Tone indexTone READ indexTone NOTIFY replyChanged)
+    // Whether the server answered from a vector index.
+    Q_PROPERTY(bool indexed READ indexed NOTIFY replyChanged)
     Q_PROPERTY(QString comparedText READ comparedText NOTIFY replyChanged)
     Q_PROPERTY(vesk::QueryResultModel *results READ results CONSTANT)
 
@@ -85,7 +85,7 @@ public:
     bool hasReply() const { return m_hasReply; }
     QString replyHeading() const;
     QString indexTag() const;
-    Tone indexTone() const { return m_indexed ? Tone::Success : Tone::Muted; }
+    bool indexed() const { return m_indexed; }
     QString comparedText() const;
     QueryResultModel *results() const { return m_results; }
 
