@@ -72,7 +72,7 @@ std::optional<QString> singleArgument(ArgumentCursor &cursor) {
 
 QString usageLine() {
     return QStringLiteral("usage: vesk [--host H] [--port N] [--user U] [--tls] [--password-stdin] "
-                          "[--trust-new] [COMMAND]");
+                          "[--trust-new] [--workspace NAME] [COMMAND]");
 }
 
 QString usageText() {
@@ -83,7 +83,14 @@ QString usageText() {
                           "  api JSON           send one JSON call and print the reply\n"
                           "  run FILE           run a .vsk script, stopping at the first error\n"
                           "  watch [--count N]  print pushed change notifications as they arrive\n"
+                          "  export [PATTERN] [--out FILE]\n"
+                          "                     write the keys matching PATTERN (default all) as "
+                          "JSON Lines\n"
+                          "  import FILE [--mode create|update|upsert] [--stop-on-error]\n"
+                          "                     write the keys of a JSON Lines file (default "
+                          "mode create)\n"
                           "  (none)             read commands from standard input\n"
+                          "--workspace NAME switches to that workspace after signing in.\n"
                           "defaults: --host localhost --port 2911 --user vesk; the password is the "
                           "first line of\n"
                           "standard input with --password-stdin, else $VESK_PASSWORD, else empty.\n"
@@ -106,8 +113,8 @@ ParsedArguments parseArguments(const QStringList &arguments) {
             return result;
         }
         const OptionWord option = splitOption(word);
-        const bool takesValue =
-            option.name == u"--host" || option.name == u"--port" || option.name == u"--user";
+        const bool takesValue = option.name == u"--host" || option.name == u"--port" ||
+                                option.name == u"--user" || option.name == u"--workspace";
         if (!takesValue && option.inlineValue)
             return failure(QStringLiteral("%1 takes no value").arg(option.name));
         if (takesValue) {
@@ -118,6 +125,10 @@ ParsedArguments parseArguments(const QStringList &arguments) {
                 options.host = *value;
             } else if (option.name == u"--user") {
                 options.user = *value;
+            } else if (option.name == u"--workspace") {
+                if (value->trimmed().isEmpty())
+                    return failure(QStringLiteral("--workspace needs a workspace name"));
+                options.workspace = *value;
             } else {
                 const auto port = positiveNumber(*value, 65535);
                 if (!port)
@@ -170,6 +181,58 @@ ParsedArguments parseArguments(const QStringList &arguments) {
             if (!count)
                 return failure(QStringLiteral("--count needs a number of at least 1"));
             options.count = count;
+        }
+    } else if (command == u"export" || command == u"import") {
+        const bool isExport = command == u"export";
+        options.command = isExport ? Command::Export : Command::Import;
+        std::optional<QString> positional;
+        bool onlyPositional = false;
+        while (!cursor.atEnd()) {
+            const QString word = cursor.take();
+            if (!onlyPositional && word == u"--") {
+                onlyPositional = true;
+                continue;
+            }
+            const OptionWord option = splitOption(word);
+            if (!onlyPositional && word.startsWith(u"--")) {
+                const bool known =
+                    isExport ? option.name == u"--out"
+                             : option.name == u"--mode" || option.name == u"--stop-on-error";
+                if (!known)
+                    return failure(command + QStringLiteral(" has no option ") + option.name);
+                if (option.name == u"--stop-on-error") {
+                    if (option.inlineValue)
+                        return failure(QStringLiteral("--stop-on-error takes no value"));
+                    options.stopOnError = true;
+                    continue;
+                }
+                const std::optional<QString> value = cursor.value(option.inlineValue);
+                if (!value || value->isEmpty())
+                    return failure(option.name + QStringLiteral(" needs a value"));
+                if (option.name == u"--out") {
+                    options.outFile = *value;
+                } else {
+                    if (*value != u"create" && *value != u"update" && *value != u"upsert")
+                        return failure(
+                            QStringLiteral("--mode is create, update or upsert, not \"") + *value +
+                            u'"');
+                    options.importMode = *value;
+                }
+                continue;
+            }
+            if (positional)
+                return failure(isExport ? QStringLiteral("export takes at most one pattern")
+                                        : QStringLiteral("import takes exactly one file"));
+            positional = word;
+        }
+        if (isExport) {
+            options.argument = positional.value_or(QStringLiteral("*"));
+            if (options.argument.isEmpty())
+                return failure(QStringLiteral("export needs a pattern that is not empty"));
+        } else {
+            if (!positional || positional->isEmpty())
+                return failure(QStringLiteral("import needs the file to read"));
+            options.argument = *positional;
         }
     } else {
         return failure(QStringLiteral("unknown command \"%1\"").arg(command));

@@ -7,7 +7,7 @@
 
 namespace vesk::cli {
 
-enum class Command { Interactive, Exec, Api, Run, Watch };
+enum class Command { Interactive, Exec, Api, Run, Watch, Export, Import };
 
 // Everything the command line said, checked but not yet acted on.
 struct CliOptions {
@@ -17,12 +17,20 @@ struct CliOptions {
     bool tls = false;
     bool passwordStdin = false;
     bool trustNew = false;
+    // --workspace NAME: switch to it after signing in, before the command.
+    std::optional<QString> workspace;
 
     Command command = Command::Interactive;
-    // The text of exec, the JSON of api, the file of run.
+    // The text of exec, the JSON of api, the file of run and import, the
+    // pattern of export.
     QString argument;
     // watch --count N: stop after N notifications.
     std::optional<int> count;
+    // export --out FILE (standard output without it).
+    std::optional<QString> outFile;
+    // import --mode and --stop-on-error.
+    QString importMode = QStringLiteral("create");
+    bool stopOnError = false;
 };
 
 struct ParsedArguments {

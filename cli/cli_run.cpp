@@ -7,10 +7,12 @@
 #include "repl.h"
 #include "state/trusted_servers.h"
 #include "terminal_io.h"
+#include "transfer_commands.h"
 #include "trust_prompt.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <variant>
@@ -31,6 +33,9 @@ struct Prepared {
     json::bj::object request;       // api
     QString fileName;               // run
     QList<VskStatement> statements; // run
+    std::unique_ptr<QSaveFile> out; // export --out
+    std::unique_ptr<QFile> in;      // import
+    QString workspaceCommand;       // --workspace
 };
 
 // A failure while preparing: the exit code, the message already printed.
@@ -79,15 +84,76 @@ Preparation prepareScript(const QString &path) {
     return prepared;
 }
 
-Preparation prepare(const CliOptions &options) {
+// Files are opened before connecting, so a file that cannot be read or
+// written sends nothing.
+Preparation prepareExport(const CliOptions &options) {
+    Prepared prepared;
+    if (!options.outFile)
+        return prepared;
+    prepared.out = std::make_unique<QSaveFile>(*options.outFile);
+    if (!prepared.out->open(QIODevice::WriteOnly)) {
+        printErr(*options.outFile + QStringLiteral(": cannot be written (") +
+                 prepared.out->errorString() + QStringLiteral(")."));
+        return exitFailed;
+    }
+    return prepared;
+}
+
+Preparation prepareImport(const QString &path) {
+    Prepared prepared;
+    prepared.in = std::make_unique<QFile>(path);
+    if (!prepared.in->open(QIODevice::ReadOnly)) {
+        printErr(path + QStringLiteral(": cannot be read (") + prepared.in->errorString() +
+                 QStringLiteral(")."));
+        return exitFailed;
+    }
+    return prepared;
+}
+
+Preparation prepareCommand(const CliOptions &options) {
     switch (options.command) {
     case Command::Api:
         return prepareApi(options.argument);
     case Command::Run:
         return prepareScript(options.argument);
+    case Command::Export:
+        return prepareExport(options);
+    case Command::Import:
+        return prepareImport(options.argument);
     default:
         return Prepared{};
     }
+}
+
+Preparation prepare(const CliOptions &options) {
+    QString workspaceCommand;
+    if (options.workspace) {
+        try {
+            workspaceCommand = QStringLiteral("workspace switch ") + quote(*options.workspace);
+        } catch (const VeskException &e) {
+            return usageError(QStringLiteral("--workspace: ") + e.message());
+        }
+    }
+    Preparation preparation = prepareCommand(options);
+    if (Prepared *prepared = std::get_if<Prepared>(&preparation))
+        prepared->workspaceCommand = workspaceCommand;
+    return preparation;
+}
+
+// --workspace: the switch happens before the command, and a refused switch
+// runs no command at all.
+QCoro::Task<std::optional<int>> switchWorkspace(VeskClient &client, QString command) {
+    try {
+        const ExecResult result = co_await client.exec(std::move(command));
+        if (!result.ok()) {
+            printErr(cleanError(result.errorText()));
+            co_return exitFailed;
+        }
+    } catch (const VeskException &e) {
+        printErr(e.message());
+        co_return exitConnection;
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<int> dispatch(VeskClient &client, const CliOptions &options, Prepared prepared,
@@ -101,6 +167,11 @@ QCoro::Task<int> dispatch(VeskClient &client, const CliOptions &options, Prepare
         co_return co_await runScript(client, prepared.fileName, std::move(prepared.statements));
     case Command::Watch:
         co_return co_await watchNotifications(client, options.count);
+    case Command::Export:
+        co_return co_await exportCommand(client, options.argument, prepared.out.get());
+    case Command::Import:
+        co_return co_await importCommand(client, prepared.in.get(),
+                                         *importModeNamed(options.importMode), options.stopOnError);
     case Command::Interactive: {
         const bool terminal = stdinIsTerminal();
         if (terminal)
@@ -149,8 +220,15 @@ QCoro::Task<int> runCli(QStringList arguments) {
         }
     }
 
-    const int code =
-        co_await dispatch(*client, options, std::get<Prepared>(std::move(preparation)), input);
+    Prepared prepared = std::get<Prepared>(std::move(preparation));
+    if (!prepared.workspaceCommand.isEmpty()) {
+        const QString command = prepared.workspaceCommand;
+        if (const std::optional<int> failed = co_await switchWorkspace(*client, command)) {
+            client->close();
+            co_return *failed;
+        }
+    }
+    const int code = co_await dispatch(*client, options, std::move(prepared), input);
     client->close();
     co_return code;
 }

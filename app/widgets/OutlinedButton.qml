@@ -2,18 +2,21 @@ import QtQuick
 import QtQuick.Controls
 import Vesk.App
 
-// The outlined button of the theme: the second action beside a filled one.
+// The outlined button of the theme, with an optional icon and tooltip.
 Button {
     id: button
     property string iconName
+    property string tip
 
     leftPadding: 15
     rightPadding: 15
     topPadding: 0
     bottomPadding: 0
-    implicitHeight: 40
+    implicitHeight: 38
     font: VeskTheme.button
     hoverEnabled: true
+    Accessible.name: text
+    Accessible.description: tip
 
     contentItem: Row {
         spacing: 8
@@ -33,16 +36,19 @@ Button {
         }
     }
     background: Rectangle {
-        implicitHeight: 40
         radius: 8
         color: VeskColors.surface
-        border.color: VeskColors.borderStrong
-        border.width: 1
+        border.color: button.visualFocus ? VeskColors.accent : VeskColors.borderStrong
+        border.width: button.visualFocus ? 2 : 1
         Rectangle {
             anchors.fill: parent
             radius: 8
             color: "white"
-            opacity: button.pressed ? 0.08 : (button.hovered ? 0.04 : 0)
+            opacity: button.pressed ? 0.08 : (button.hovered && button.enabled ? 0.04 : 0)
         }
+    }
+    VeskToolTip {
+        visible: button.tip !== "" && (button.hovered || button.visualFocus)
+        text: button.tip
     }
 }

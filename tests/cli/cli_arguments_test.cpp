@@ -51,6 +51,19 @@ private slots:
             << QStringList{"watch", "--count"} << "--count needs a number of at least 1";
         QTest::newRow("watch unknown option") << QStringList{"watch", "--every", "2"}
                                               << "watch takes only --count N, not \"--every\"";
+        QTest::newRow("workspace without a name")
+            << QStringList{"--workspace=", "export"} << "--workspace needs a workspace name";
+        QTest::newRow("export with two patterns")
+            << QStringList{"export", "a*", "b*"} << "export takes at most one pattern";
+        QTest::newRow("export out without a file")
+            << QStringList{"export", "--out"} << "--out needs a value";
+        QTest::newRow("export with an import option")
+            << QStringList{"export", "--mode", "create"} << "export has no option --mode";
+        QTest::newRow("import without a file")
+            << QStringList{"import"} << "import needs the file to read";
+        QTest::newRow("import with an unknown mode")
+            << QStringList{"import", "f.jsonl", "--mode", "merge"}
+            << "--mode is create, update or upsert, not \"merge\"";
     }
 
     void usageErrorSendsNothing() {
@@ -75,8 +88,9 @@ private slots:
         const VeskRun run = vesk.run({"--help"});
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 0);
-        QVERIFY(run.outText().startsWith("usage: vesk [--host H] [--port N] [--user U] [--tls] "
-                                         "[--password-stdin] [--trust-new] [COMMAND]\n"));
+        QVERIFY(run.outText().startsWith(
+            "usage: vesk [--host H] [--port N] [--user U] [--tls] "
+            "[--password-stdin] [--trust-new] [--workspace NAME] [COMMAND]\n"));
         QVERIFY(run.outText().contains("watch [--count N]"));
         QCOMPARE(run.err, QByteArray());
     }

@@ -6,7 +6,7 @@
 
 #include "devserver/demo_data.h"
 #include "protocol/wait_for.h"
-#include "screens/app_root.h"
+#include "screens/vesk_studio_app_state.h"
 #include "screens/query/query_screen_state.h"
 #include "screens/server_fixture.h"
 #include "support/scripted_peer.h"
