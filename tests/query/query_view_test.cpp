@@ -210,8 +210,9 @@ private slots:
         FilterQueryState *filter = m_query->filter();
         vesk::waitFor(filter->_run(false));
         QTRY_VERIFY(w().shows("planCard"));
-        QObject *screen = w().item("queryScreen");
-        for (const QString &caption : {"Keys", "Field", "Value", "Limit"})
+        // The screen's own item is no accessible node: walk from the window.
+        QObject *screen = w().window();
+        for (const char *caption : {"Keys", "Field", "Value", "Limit"})
             QVERIFY2(accessibleNamed(screen, caption, QAccessible::EditableText),
                      qPrintable(caption));
         QVERIFY(accessibleNamed(screen, filter->plan()->examined(), QAccessible::StaticText));
@@ -230,7 +231,7 @@ private slots:
         QAccessibleInterface *tile = accessibleNamed(screen, "doc:9", QAccessible::ListItem);
         QVERIFY(tile);
         QCOMPARE(tile->text(QAccessible::Description), QStringLiteral("Score 1.0000"));
-        for (const QString &caption : {"Keys", "Vector field", "Results", "Document key"})
+        for (const char *caption : {"Keys", "Vector field", "Results", "Document key"})
             QVERIFY2(accessibleNamed(screen, caption, QAccessible::EditableText),
                      qPrintable(caption));
         QVERIFY(accessibleNamed(screen, "cosine", QAccessible::RadioButton));
