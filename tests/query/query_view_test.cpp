@@ -10,40 +10,12 @@
 #include "gui/gui_support.h"
 #include "screens/query/query_screen_state.h"
 #include "screens/server_fixture.h"
+#include "support/accessibility_walker.h"
 
-#include <QAccessible>
 #include <QSignalSpy>
 
 using namespace vesk;
 using namespace vesk::test;
-
-namespace {
-
-// Everything a screen reader reaches from the interface, depth first.
-void collectAccessible(QAccessibleInterface *node, QList<QAccessibleInterface *> &out,
-                       int depth = 0) {
-    if (!node || depth > 64)
-        return;
-    out << node;
-    for (int i = 0; i < node->childCount(); ++i)
-        collectAccessible(node->child(i), out, depth + 1);
-}
-
-QList<QAccessibleInterface *> accessibleUnder(QObject *root) {
-    QList<QAccessibleInterface *> all;
-    collectAccessible(QAccessible::queryAccessibleInterface(root), all);
-    return all;
-}
-
-QAccessibleInterface *accessibleNamed(QObject *root, const QString &name, QAccessible::Role role) {
-    for (QAccessibleInterface *i : accessibleUnder(root)) {
-        if (i->role() == role && i->text(QAccessible::Name) == name && !i->state().invisible)
-            return i;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 class QueryViewTest : public QObject {
     Q_OBJECT
@@ -65,7 +37,7 @@ class QueryViewTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QAccessible::setActive(true);
+        actAsScreenReader();
         DevServer::Options options;
         options.demo = true;
         m_server = startServer(options);
@@ -210,32 +182,36 @@ private slots:
         FilterQueryState *filter = m_query->filter();
         vesk::waitFor(filter->_run(false));
         QTRY_VERIFY(w().shows("planCard"));
-        // The screen's own item is no accessible node: walk from the window.
-        QObject *screen = w().window();
+        QQuickWindow *screen = w().window();
+        // The shell around the screen is checked by its own tests.
+        const QStringList problems = accessibilityProblems(w().item("queryScreen"));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         for (const char *caption : {"Keys", "Field", "Value", "Limit"})
-            QVERIFY2(accessibleNamed(screen, caption, QAccessible::EditableText),
+            QVERIFY2(accessibleNamed(screen, QAccessible::EditableText, caption),
                      qPrintable(caption));
-        QVERIFY(accessibleNamed(screen, filter->plan()->examined(), QAccessible::StaticText));
-        QVERIFY(accessibleNamed(screen, filter->plan()->detail(), QAccessible::StaticText));
-        QVERIFY(accessibleNamed(screen, "PREFIX SCAN", QAccessible::StaticText));
-        QVERIFY(accessibleNamed(screen, "3 documents", QAccessible::StaticText));
-        QVERIFY(accessibleNamed(screen, "Create the index", QAccessible::Button));
+        QVERIFY(accessibleNamed(screen, QAccessible::StaticText, filter->plan()->examined()));
+        QVERIFY(accessibleNamed(screen, QAccessible::StaticText, filter->plan()->detail()));
+        QVERIFY(accessibleNamed(screen, QAccessible::StaticText, "PREFIX SCAN"));
+        QVERIFY(accessibleNamed(screen, QAccessible::StaticText, "3 documents"));
+        QVERIFY(accessibleNamed(screen, QAccessible::Button, "Create the index"));
         const QString first = filter->results()->rows().front().key;
-        QTRY_VERIFY(accessibleNamed(screen, first, QAccessible::ListItem));
+        QTRY_VERIFY(accessibleNamed(screen, QAccessible::ListItem, first));
 
         m_query->setView("similar");
         SimilarQueryState *similar = m_query->similar();
         similar->setDocumentKey("doc:9");
         vesk::waitFor(similar->_run());
         QTRY_VERIFY(w().shows("resultTile_doc:9"));
-        QAccessibleInterface *tile = accessibleNamed(screen, "doc:9", QAccessible::ListItem);
+        QAccessibleInterface *tile = accessibleNamed(screen, QAccessible::ListItem, "doc:9");
         QVERIFY(tile);
         QCOMPARE(tile->text(QAccessible::Description), QStringLiteral("Score 1.0000"));
         for (const char *caption : {"Keys", "Vector field", "Results", "Document key"})
-            QVERIFY2(accessibleNamed(screen, caption, QAccessible::EditableText),
+            QVERIFY2(accessibleNamed(screen, QAccessible::EditableText, caption),
                      qPrintable(caption));
-        QVERIFY(accessibleNamed(screen, "cosine", QAccessible::RadioButton));
-        QVERIFY(accessibleNamed(screen, similar->replyHeading(), QAccessible::StaticText));
+        QVERIFY(accessibleNamed(screen, QAccessible::RadioButton, "cosine"));
+        QVERIFY(accessibleNamed(screen, QAccessible::StaticText, similar->replyHeading()));
+        const QStringList similarProblems = accessibilityProblems(w().item("queryScreen"));
+        QVERIFY2(similarProblems.isEmpty(), qPrintable(similarProblems.join(u'\n')));
     }
 
     void creatingTheIndexShowsTheNewPlan() {

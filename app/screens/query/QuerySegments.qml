@@ -46,7 +46,10 @@ Rectangle {
         Repeater {
             id: repeater
             model: segments.model.length
-            delegate: AbstractButton {
+            // A RadioButton so that screen readers hear a choice among
+            // several: a plain button's own role would win over a role set
+            // here.
+            delegate: RadioButton {
                 id: segment
                 required property int index
                 readonly property string value: segments.valueAt(index)
@@ -55,6 +58,8 @@ Rectangle {
                 text: segments.labelAt(index)
                 // Chosen through the state, so a click never toggles it away.
                 checkable: false
+                autoExclusive: false
+                indicator: null
                 checked: segments.current === value
                 focusPolicy: Qt.StrongFocus
                 hoverEnabled: true

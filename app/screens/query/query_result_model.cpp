@@ -55,6 +55,8 @@ QVariant QueryResultModel::data(const QModelIndex &index, int role) const {
         return barOf(row.score.value_or(0.0));
     case DescriptionRole:
         return row.score ? QStringLiteral("Score %1").arg(scoreText(row.score)) : QString();
+    case DocumentRole:
+        return QVariant::fromValue(JsonTreeValue(row.value));
     }
     return {};
 }
@@ -66,7 +68,8 @@ QHash<int, QByteArray> QueryResultModel::roleNames() const {
             {ScoreTextRole, "scoreText"},
             {BarShownRole, "barShown"},
             {BarRole, "bar"},
-            {DescriptionRole, "description"}};
+            {DescriptionRole, "description"},
+            {DocumentRole, "document"}};
 }
 
 } // namespace vesk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/query/query_replies.h"
+#include "widgets/json_tree_value.h"
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
@@ -26,6 +27,9 @@ public:
         BarShownRole,
         BarRole,
         DescriptionRole,
+        // The document as a jsonTreeValue sharing the row's value, for the
+        // tile's tree.
+        DocumentRole,
     };
     Q_ENUM(Role)
 
