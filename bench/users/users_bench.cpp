@@ -11,7 +11,7 @@
 
 #include "main.h"
 #include "protocol/wait_for.h"
-#include "screens/shell/vesk_studio_app_state.h"
+#include "screens/vesk_studio_app_state.h"
 #include "screens/users/user_account.h"
 #include "screens/users/users_screen_state.h"
 #include "support/devserver_process.h"

@@ -100,6 +100,7 @@ public:
         }
         console(demo.port());
         query(demo.port());
+        users(demo.port());
         {
             // Remembered by the attempts above: local, encrypted and remote chips.
             SavedConnections::remember({"db.example.net", 2911, "ann", true});
@@ -222,9 +223,7 @@ private:
             return;
         }
         FilterQueryState *filter = screen->filter();
-        const auto ran = [&] {
-            automation::waitUntil([&] { return !filter->running(); }, 5000);
-        };
+        const auto ran = [&] { automation::waitUntil([&] { return !filter->running(); }, 5000); };
         filter->run();
         ran();
         shoot(w, "query-plan-scan");
@@ -247,6 +246,39 @@ private:
         similar->run();
         automation::waitUntil([&] { return !similar->running(); }, 5000);
         shoot(w, "query-similar");
+    }
+
+    // The users screen: the sample accounts as cards, and its three dialogs
+    // (never with a real password typed in).
+    void users(quint16 port) {
+        AppWindow w;
+        w.type("hostField", "127.0.0.1");
+        w.type("portField", QString::number(port));
+        automation::connectWithForm(w.window());
+        w.click("nav_users");
+        const auto listed = [&] {
+            QQuickItem *card = w.item("userCard_bob");
+            return card && card->isVisible();
+        };
+        if (!automation::waitUntil(listed, 5000)) {
+            std::fprintf(stderr, "tour: the users screen did not list its accounts\n");
+            m_failed = true;
+            return;
+        }
+        shoot(w, "users");
+
+        const auto dialogShot = [&](QQuickItem *button, const char *dialog, const char *file) {
+            w.click(button);
+            automation::waitUntil([&] { return w.dialog(dialog) != nullptr; }, 3000);
+            shoot(w, file);
+            QTest::keyClick(w.window(), Qt::Key_Escape);
+            automation::waitUntil([&] { return w.dialog(dialog) == nullptr; }, 3000);
+        };
+        dialogShot(w.item("newUserButton"), "userDialog", "users-new-dialog");
+        QQuickItem *bob = w.item("userCard_bob");
+        dialogShot(named<QQuickItem>(bob, "grantButton"), "grantDialog", "users-grant-dialog");
+        dialogShot(named<QQuickItem>(bob, "passwordButton"), "passwordDialog",
+                   "users-password-dialog");
     }
 
     static QCoro::Task<std::optional<VskFile>> seedScript() {

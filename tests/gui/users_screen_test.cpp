@@ -13,7 +13,9 @@
 #include "screens/users/user_account.h"
 #include "screens/users/users_model.h"
 #include "screens/users/users_screen_state.h"
+#include "support/accessibility_walker.h"
 #include "support/devserver_process.h"
+#include "widgets/dialog_host.h"
 #include "widgets/message_host.h"
 
 #include <QAccessible>
@@ -25,6 +27,12 @@ using namespace vesk;
 using namespace vesk::test;
 
 namespace {
+
+// A value of the text field's EchoMode enum, read from the field itself.
+int echoModeValue(const QQuickItem *field, const char *key) {
+    const QMetaObject *meta = field->metaObject();
+    return meta->enumerator(meta->indexOfEnumerator("EchoMode")).keyToValue(key);
+}
 
 std::unique_ptr<DevServerProcess> startServer(QStringList arguments = {}) {
     auto server = std::make_unique<DevServerProcess>(arguments << QStringLiteral("--demo"));
@@ -190,7 +198,8 @@ class UsersScreenTest : public QObject {
 
     static QQuickItem *card(const AppWindow &w, const QString &name) {
         QQuickItem *found = nullptr;
-        QTest::qWaitFor([&] { return (found = w.item("userCard_" + name)) != nullptr; }, 5000);
+        static_cast<void>(
+            QTest::qWaitFor([&] { return (found = w.item("userCard_" + name)) != nullptr; }, 5000));
         return found;
     }
 
@@ -199,7 +208,7 @@ class UsersScreenTest : public QObject {
         return c ? named<QQuickItem>(c, control) : nullptr;
     }
 
-    static QString message(const AppWindow &w) {
+    static QString shownMessage(const AppWindow &w) {
         auto *host = MessageHost::forWindow(w.window());
         return host && host->shown() ? host->text() : QString();
     }
@@ -215,7 +224,10 @@ class UsersScreenTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { m_server = startServer({"--account", "root2:admin:root2-pw"}); }
+    void initTestCase() {
+        actAsScreenReader();
+        m_server = startServer({"--account", "root2:admin:root2-pw"});
+    }
 
     void init() { clearPreferences(); }
 
@@ -225,7 +237,7 @@ private slots:
         AppWindow w;
         openUsers(w, m_server->port());
         UsersScreenState *users = state(w);
-        QVERIFY(namesOf(*users->accounts()).startsWith(QStringList({"vesk", "ann", "bob"})));
+        QCOMPARE(namesOf(*users->accounts()).mid(0, 3), QStringList({"vesk", "ann", "bob"}));
         QCOMPARE(users->subtitle(),
                  QStringLiteral("%1 accounts on this server").arg(users->accounts()->size()));
         QVERIFY(w.shows("authOffNotice"));
@@ -266,6 +278,9 @@ private slots:
         QAccessibleInterface *vesk = QAccessible::queryAccessibleInterface(card(w, "vesk"));
         QCOMPARE(vesk->text(QAccessible::Description),
                  QStringLiteral("admin, you, built-in, no password"));
+        // Every control and text of the screen reaches a screen reader.
+        const QStringList problems = accessibilityProblems(w.item("usersScreen"));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
     void aFailedLoadShowsItsMessage() {
@@ -319,7 +334,7 @@ private slots:
         QVERIFY(finished(done));
         QCOMPARE(done.takeFirst().at(0).toBool(), true);
         QTRY_VERIFY(!w.dialog("userDialog"));
-        QCOMPARE(message(w), message);
+        QCOMPARE(shownMessage(w), message);
         const std::optional<User> created = serverAccount(m_server->port(), name);
         QVERIFY(created);
         QCOMPARE(created->role, role);
@@ -367,7 +382,7 @@ private slots:
         w.pressEnterIn("userPasswordField");
         QVERIFY(finished(done));
         QCOMPARE(done.takeFirst().at(0).toBool(), false);
-        QCOMPARE(message(w), QStringLiteral("the user \"ann\" already exists"));
+        QCOMPARE(shownMessage(w), QStringLiteral("the user \"ann\" already exists"));
         QVERIFY(MessageHost::forWindow(w.window())->error());
         QVERIFY(signsIn(m_server->port(), "ann", "ann-demo-2911"));
     }
@@ -388,15 +403,15 @@ private slots:
         w.type("newPasswordField", secret);
         // The show/hide control shows what was typed, and hides it again.
         QQuickItem *field = w.item("newPasswordField");
-        QCOMPARE(field->property("echoMode").toInt(), int(QQuickTextInput::Password));
+        QCOMPARE(field->property("echoMode").toInt(), echoModeValue(field, "Password"));
         w.click(w.dialogItem("passwordDialog", "showPasswordButton"));
-        QCOMPARE(field->property("echoMode").toInt(), int(QQuickTextInput::Normal));
+        QCOMPARE(field->property("echoMode").toInt(), echoModeValue(field, "Normal"));
         w.click(w.dialogItem("passwordDialog", "showPasswordButton"));
         w.pressEnterIn("newPasswordField");
 
         QVERIFY(finished(done));
         QCOMPARE(done.takeFirst().at(0).toBool(), true);
-        QCOMPARE(message(w), QStringLiteral("Password of \"bob\" changed."));
+        QCOMPARE(shownMessage(w), QStringLiteral("Password of \"bob\" changed."));
         QVERIFY(signsIn(m_server->port(), "bob", secret));
         QTRY_VERIFY(!w.dialog("passwordDialog"));
 
@@ -434,7 +449,7 @@ private slots:
         w.click(w.dialogItem("passwordDialog", "confirmButton"));
         QVERIFY(finished(done));
         QCOMPARE(done.takeFirst().at(0).toBool(), false);
-        QCOMPARE(UsersScreenTest::message(w), message);
+        QCOMPARE(UsersScreenTest::shownMessage(w), message);
         QVERIFY(signsIn(m_server->port(), "ann", "ann-demo-2911"));
     }
 
@@ -452,9 +467,11 @@ private slots:
         w.click(w.dialogItem("grantDialog", "confirmButton"));
         QVERIFY(finished(done));
         QCOMPARE(done.takeFirst().at(0).toBool(), true);
-        QCOMPARE(message(w), QStringLiteral("Access granted to \"bob\"."));
+        QCOMPARE(shownMessage(w), QStringLiteral("Access granted to \"bob\"."));
         QCOMPARE(grantsOf(serverAccount(m_server->port(), "bob")),
                  QStringLiteral("default=read,travel.flights=read,travel.*=write"));
+        // The next dialog is a new one, not this one on its way out.
+        QTRY_VERIFY(!w.dialog("grantDialog"));
 
         // Every workspace: the word all, the scope "*".
         w.click(inCard(w, "bob", "grantButton"));
@@ -465,15 +482,20 @@ private slots:
         QCOMPARE(grantsOf(serverAccount(m_server->port(), "bob")),
                  QStringLiteral("default=read,travel.flights=read,travel.*=write,*=read"));
 
-        // Removing chips: no question asked.
+        // Removing chips: no question asked. (The closing dialog's overlay
+        // takes clicks until it has gone.)
+        QTRY_VERIFY(!w.dialog("grantDialog"));
         for (const QString &scope : {QStringLiteral("*"), QStringLiteral("travel.*")}) {
             QQuickItem *chip = nullptr;
+            QTRY_VERIFY(!state(w)->loading());
             QTRY_VERIFY((chip = inCard(w, "bob", "access_" + scope)));
+            QQuickItem *remove = named<QQuickItem>(chip, "removeAccessButton");
+            QVERIFY(remove);
             done.clear();
-            w.click(named<QQuickItem>(chip, "removeAccessButton"));
+            w.click(remove);
             QVERIFY(finished(done));
             QCOMPARE(done.takeFirst().at(0).toBool(), true);
-            QCOMPARE(message(w), QStringLiteral("Access removed."));
+            QCOMPARE(shownMessage(w), QStringLiteral("Access removed."));
         }
         QCOMPARE(grantsOf(serverAccount(m_server->port(), "bob")),
                  QStringLiteral("default=read,travel.flights=read"));
@@ -487,13 +509,14 @@ private slots:
         choose(w, "roleEntry_editor");
         QVERIFY(finished(done));
         QCOMPARE(done.takeFirst().at(0).toBool(), true);
-        QCOMPARE(message(w), QStringLiteral("\"bob\" is now an editor."));
+        QCOMPARE(shownMessage(w), QStringLiteral("\"bob\" is now an editor."));
         QCOMPARE(serverAccount(m_server->port(), "bob")->role, QStringLiteral("editor"));
 
         w.click(inCard(w, "bob", "rolePicker"));
         choose(w, "roleEntry_viewer");
         QVERIFY(finished(done));
-        QCOMPARE(message(w), QStringLiteral("\"bob\" is now a viewer."));
+        QCOMPARE(done.takeFirst().at(0).toBool(), true);
+        QCOMPARE(shownMessage(w), QStringLiteral("\"bob\" is now a viewer."));
         QCOMPARE(serverAccount(m_server->port(), "bob")->role, QStringLiteral("viewer"));
 
         // The role it has already: nothing is sent.
@@ -519,12 +542,12 @@ private slots:
         };
         pick("defaultEntry_none");
         QCOMPARE(done.takeFirst().at(0).toBool(), true);
-        QCOMPARE(message(w), QStringLiteral("\"bob\" now lands in \"none\"."));
+        QCOMPARE(shownMessage(w), QStringLiteral("\"bob\" now lands in \"none\"."));
         QCOMPARE(serverAccount(m_server->port(), "bob")->defaultWorkspace, QStringLiteral("none"));
 
         pick("defaultEntry_No default workspace");
         QCOMPARE(done.takeFirst().at(0).toBool(), true);
-        QCOMPARE(message(w), QStringLiteral("\"bob\" has no default workspace any more."));
+        QCOMPARE(shownMessage(w), QStringLiteral("\"bob\" has no default workspace any more."));
         QCOMPARE(serverAccount(m_server->port(), "bob")->defaultWorkspace, std::nullopt);
 
         pick("defaultEntry_default");
@@ -540,6 +563,9 @@ private slots:
         vesk::waitFor(session->run("create user gone identified by gone-pw role viewer"));
         state(w)->reload();
         QSignalSpy done(state(w), &UsersScreenState::finished);
+        // The new account's card is the last: bring it into sight.
+        QTRY_VERIFY(inCard(w, "gone", "deleteButton"));
+        QMetaObject::invokeMethod(w.item("userList"), "positionViewAtEnd");
 
         // Cancel keeps it.
         w.click(inCard(w, "gone", "deleteButton"));
@@ -556,7 +582,7 @@ private slots:
         w.click(w.dialogItem("confirmDialog", "confirmButton"));
         QVERIFY(finished(done));
         QCOMPARE(done.takeFirst().at(0).toBool(), true);
-        QCOMPARE(message(w), QStringLiteral("User \"gone\" deleted."));
+        QCOMPARE(shownMessage(w), QStringLiteral("User \"gone\" deleted."));
         QVERIFY(!serverAccount(m_server->port(), "gone"));
         QTRY_VERIFY(!w.item("userCard_gone"));
     }
@@ -620,7 +646,7 @@ private slots:
         w.pressEnterIn("userPasswordField");
         QVERIFY(finished(done));
         QCOMPARE(done.takeFirst().at(0).toBool(), true);
-        QCOMPARE(message(w), QStringLiteral("User \"carl\" created."));
+        QCOMPARE(shownMessage(w), QStringLiteral("User \"carl\" created."));
         QCOMPARE(serverAccount(old->port(), "carl")->home, QStringLiteral("u_carl"));
         // The session learnt of the new personal workspace.
         QTRY_VERIFY(std::any_of(w.app()->session()->workspaces().begin(),

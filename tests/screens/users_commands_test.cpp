@@ -49,26 +49,26 @@ private slots:
         QTest::addColumn<QString>("create");
         QTest::addColumn<QString>("change");
         QTest::newRow("plain") << "s3cret"
-                               << R"(create user "ann" identified by "s3cret" role editor)"
-                               << R"(modify user "ann" password "s3cret")";
+                               << "create user \"ann\" identified by \"s3cret\" role editor"
+                               << "modify user \"ann\" password \"s3cret\"";
         QTest::newRow("double quotes go between single quotes")
-            << R"(say "hi")"
-            << R"(create user "ann" identified by 'say "hi"' role editor)"
-            << R"(modify user "ann" password 'say "hi"')";
+            << "say \"hi\""
+            << "create user \"ann\" identified by 'say \"hi\"' role editor"
+            << "modify user \"ann\" password 'say \"hi\"'";
         QTest::newRow("single quotes go between double quotes")
             << "it's"
-            << R"(create user "ann" identified by "it's" role editor)"
-            << R"(modify user "ann" password "it's")";
+            << "create user \"ann\" identified by \"it's\" role editor"
+            << "modify user \"ann\" password \"it's\"";
         QTest::newRow("spaces and command words stay inside the argument")
             << "x role admin"
-            << R"(create user "ann" identified by "x role admin" role editor)"
-            << R"(modify user "ann" password "x role admin")";
+            << "create user \"ann\" identified by \"x role admin\" role editor"
+            << "modify user \"ann\" password \"x role admin\"";
         QTest::newRow("placeholders in the text are not filled in")
             << "%1%2%3"
-            << R"(create user "ann" identified by "%1%2%3" role editor)"
-            << R"(modify user "ann" password "%1%2%3")";
+            << "create user \"ann\" identified by \"%1%2%3\" role editor"
+            << "modify user \"ann\" password \"%1%2%3\"";
         QTest::newRow("both quotes cannot be written")
-            << R"(a"b'c)"
+            << "a\"b'c"
             << "refused: " + bothQuotes << "refused: " + bothQuotes;
     }
     void passwordCommands() {
@@ -85,21 +85,21 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("grant");
         QTest::newRow("plain") << "bob"
-                               << R"(drop user "bob")"
-                               << R"(modify user "bob" role "viewer")"
-                               << R"(grant read on workspace "sales" to "bob")";
+                               << "drop user \"bob\""
+                               << "modify user \"bob\" role \"viewer\""
+                               << "grant read on workspace \"sales\" to \"bob\"";
         QTest::newRow("a name with a double quote")
-            << R"(o"neil)"
-            << R"(drop user 'o"neil')"
-            << R"(modify user 'o"neil' role "viewer")"
-            << R"(grant read on workspace "sales" to 'o"neil')";
+            << "o\"neil"
+            << "drop user 'o\"neil'"
+            << "modify user 'o\"neil' role \"viewer\""
+            << "grant read on workspace \"sales\" to 'o\"neil'";
         QTest::newRow("a name with a single quote")
             << "o'neil"
-            << R"(drop user "o'neil")"
-            << R"(modify user "o'neil" role "viewer")"
-            << R"(grant read on workspace "sales" to "o'neil")";
+            << "drop user \"o'neil\""
+            << "modify user \"o'neil\" role \"viewer\""
+            << "grant read on workspace \"sales\" to \"o'neil\"";
         QTest::newRow("a name with both quotes is not sent")
-            << R"(o"ne'il)"
+            << "o\"ne'il"
             << "refused: " + bothQuotes << "refused: " + bothQuotes << "refused: " + bothQuotes;
     }
     void nameCommands() {
@@ -119,22 +119,22 @@ private slots:
         QTest::addColumn<QString>("revoke");
         QTest::newRow("every workspace is the word all") << "*"
                                                          << "write"
-                                                         << R"(grant write on all to "ann")"
-                                                         << R"(revoke read on all from "ann")";
+                                                         << "grant write on all to \"ann\""
+                                                         << "revoke read on all from \"ann\"";
         QTest::newRow("every workspace of every project is a quoted scope")
             << "*.*"
             << "read"
-            << R"(grant read on workspace "*.*" to "ann")"
-            << R"(revoke read on workspace "*.*" from "ann")";
+            << "grant read on workspace \"*.*\" to \"ann\""
+            << "revoke read on workspace \"*.*\" from \"ann\"";
         QTest::newRow("one project") << "travel.*"
                                      << "write"
-                                     << R"(grant write on workspace "travel.*" to "ann")"
-                                     << R"(revoke read on workspace "travel.*" from "ann")";
+                                     << "grant write on workspace \"travel.*\" to \"ann\""
+                                     << "revoke read on workspace \"travel.*\" from \"ann\"";
         QTest::newRow("a workspace, revoked with read whatever it grants")
             << "default"
             << "write"
-            << R"(grant write on workspace "default" to "ann")"
-            << R"(revoke read on workspace "default" from "ann")";
+            << "grant write on workspace \"default\" to \"ann\""
+            << "revoke read on workspace \"default\" from \"ann\"";
     }
     void scopeCommands() {
         QFETCH(QString, scope);
@@ -147,26 +147,26 @@ private slots:
 
     void defaultWorkspaceCommands() {
         QCOMPARE(defaultCommand("bob", QStringLiteral("default")),
-                 R"(modify user "bob" default workspace "default")");
+                 "modify user \"bob\" default workspace \"default\"");
         QCOMPARE(defaultCommand("bob", std::nullopt),
-                 R"(modify user "bob" default workspace none)");
+                 "modify user \"bob\" default workspace none");
         // A workspace named "none" is quoted, so the server cannot take it for
         // the word that clears.
         QCOMPARE(defaultCommand("bob", QStringLiteral("none")),
-                 R"(modify user "bob" default workspace "none")");
+                 "modify user \"bob\" default workspace \"none\"");
         QCOMPARE(defaultChangedMessage("bob", QStringLiteral("none")),
-                 R"("bob" now lands in "none".)");
+                 "\"bob\" now lands in \"none\".");
         QCOMPARE(defaultChangedMessage("bob", std::nullopt),
-                 R"("bob" has no default workspace any more.)");
+                 "\"bob\" has no default workspace any more.");
     }
 
     void createdMessages_data() {
         QTest::addColumn<QString>("role");
         QTest::addColumn<bool>("v2");
         QTest::addColumn<QString>("message");
-        const QString brief = R"(User "eve" created.)";
+        const QString brief = "User \"eve\" created.";
         const QString advice =
-            R"(User "eve" created. It reaches no workspace until you grant it one.)";
+            "User \"eve\" created. It reaches no workspace until you grant it one.";
         QTest::newRow("an editor on version 2 needs a grant") << "editor" << true << advice;
         QTest::newRow("a viewer on version 2 needs a grant") << "viewer" << true << advice;
         QTest::newRow("an administrator on version 2 reaches everything")
@@ -185,13 +185,13 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("message");
         QTest::newRow("admin takes an") << "admin"
-                                        << R"("eve" is now an admin.)";
+                                        << "\"eve\" is now an admin.";
         QTest::newRow("editor takes an") << "editor"
-                                         << R"("eve" is now an editor.)";
+                                         << "\"eve\" is now an editor.";
         QTest::newRow("viewer takes a") << "viewer"
-                                        << R"("eve" is now a viewer.)";
+                                        << "\"eve\" is now a viewer.";
         QTest::newRow("any other role takes a") << "auditor"
-                                                << R"("eve" is now a auditor.)";
+                                                << "\"eve\" is now a auditor.";
     }
     void roleMessages() {
         QFETCH(QString, role);
@@ -200,9 +200,9 @@ private slots:
     }
 
     void otherMessages() {
-        QCOMPARE(deletedMessage("eve"), R"(User "eve" deleted.)");
-        QCOMPARE(passwordChangedMessage("eve"), R"(Password of "eve" changed.)");
-        QCOMPARE(grantedMessage("eve"), R"(Access granted to "eve".)");
+        QCOMPARE(deletedMessage("eve"), "User \"eve\" deleted.");
+        QCOMPARE(passwordChangedMessage("eve"), "Password of \"eve\" changed.");
+        QCOMPARE(grantedMessage("eve"), "Access granted to \"eve\".");
         QCOMPARE(revokedMessage(), QStringLiteral("Access removed."));
         const DeleteQuestion withHome = deleteQuestion("eve", "u_eve");
         QCOMPARE(withHome.title, QStringLiteral("Delete eve?"));
@@ -215,8 +215,8 @@ private slots:
     }
 
     void refusalsNeverShowThePassword() {
-        QCOMPARE(withoutPassword(R"(cannot parse "hunter22" here)", "hunter22"),
-                 R"(cannot parse "••••••••" here)");
+        QCOMPARE(withoutPassword("cannot parse \"hunter22\" here", "hunter22"),
+                 "cannot parse \"••••••••\" here");
         QCOMPARE(withoutPassword("no user named \"eve\"", "hunter22"), "no user named \"eve\"");
         QCOMPARE(withoutPassword("text", {}), "text");
     }
@@ -225,10 +225,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("problem");
-        const QString badName = R"(A user name is made of letters, digits, "_", "-" and ".".)";
+        const QString badName = "A user name is made of letters, digits, \"_\", \"-\" and \".\".";
         const QString noPassword =
             "Choose a password: accounts without one cannot connect from another machine.";
-        const QString quotes = R"(A password cannot contain both " and ' characters.)";
+        const QString quotes = "A password cannot contain both \" and ' characters.";
         QTest::newRow("letters, digits and the three marks") << "Ann_2.ops-x"
                                                              << "pw"
                                                              << "";
@@ -254,13 +254,13 @@ private slots:
                                                                 << "   "
                                                                 << "";
         QTest::newRow("a password with double quotes only") << "ann"
-                                                            << R"(a"b")"
+                                                            << "a\"b\""
                                                             << "";
         QTest::newRow("a password with single quotes only") << "ann"
                                                             << "a'b'"
                                                             << "";
         QTest::newRow("a password with both quotes") << "ann"
-                                                     << R"(a"b')" << quotes;
+                                                     << "a\"b'" << quotes;
     }
     void newUserChecks() {
         QFETCH(QString, name);

@@ -58,7 +58,15 @@ Item {
                             visible: shell.page === modelData.id
                             enabled: visible
                             active: shell.built.includes(modelData.id)
-                            sourceComponent: screenName === "NoWorkspace" ? noWorkspace : (screenName === "ConsoleScreen" ? consoleScreen : (screenName === "QueryScreen" ? queryScreen : placeholder))
+                            // One line a screen; a destination without its
+                            // screen yet shows the placeholder.
+                            readonly property var screenComponents: ({
+                                "NoWorkspace": noWorkspace,
+                                "ConsoleScreen": consoleScreen,
+                                "QueryScreen": queryScreen,
+                                "UsersScreen": usersScreen,
+                            })
+                            sourceComponent: screenComponents[screenName] ?? placeholder
 
                             Component {
                                 id: noWorkspace
@@ -75,6 +83,12 @@ Item {
                             Component {
                                 id: queryScreen
                                 QueryScreen {
+                                    session: root.session
+                                }
+                            }
+                            Component {
+                                id: usersScreen
+                                UsersScreen {
                                     session: root.session
                                 }
                             }

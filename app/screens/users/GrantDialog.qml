@@ -11,8 +11,6 @@ VeskDialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: scopes.itemAt(0) ? scopes.itemAt(0).forceActiveFocus() : grantButton.forceActiveFocus()
 
-    Accessible.role: Accessible.Dialog
-    Accessible.name: question.title
 
     function submit() {
         dialog.question.submit()

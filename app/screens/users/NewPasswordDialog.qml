@@ -12,8 +12,6 @@ VeskDialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: field.forceActiveFocus()
 
-    Accessible.role: Accessible.Dialog
-    Accessible.name: question.title
 
     function submit() {
         dialog.question.submit(field.text)

@@ -12,8 +12,6 @@ VeskDialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: nameField.forceActiveFocus()
 
-    Accessible.role: Accessible.Dialog
-    Accessible.name: question.title
 
     function submit() {
         if (dialog.question.submit(nameField.text, passwordField.text))
