@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vesk.App
+
+// Compaction, the integrity check and re-compression of the current
+// workspace; one at a time, with the running one named beside a spinner.
+Panel {
+    id: panel
+    required property ServerScreenState server
+    objectName: "maintenancePanel"
+    implicitHeight: body.implicitHeight + 36
+
+    ColumnLayout {
+        id: body
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 12
+        PanelTitle {
+            Layout.fillWidth: true
+            title: "Maintenance"
+        }
+        Text {
+            Layout.fillWidth: true
+            text: panel.server.maintenanceText
+            wrapMode: Text.Wrap
+            color: VeskColors.textMuted
+            font: VeskTheme.bodySmall
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Flow {
+            Layout.fillWidth: true
+            spacing: 10
+            OutlinedButton {
+                objectName: "compactButton"
+                text: "Compact now"
+                iconName: "cleaning_services"
+                tip: panel.server.compactTip
+                enabled: panel.server.compactEnabled
+                onClicked: panel.server.compact()
+            }
+            OutlinedButton {
+                objectName: "checkButton"
+                text: "Check integrity"
+                iconName: "fact_check"
+                enabled: panel.server.checkEnabled
+                onClicked: panel.server.checkIntegrity()
+            }
+            OutlinedButton {
+                id: compressButton
+                objectName: "compressButton"
+                text: panel.server.compressionLabel
+                iconName: "compress"
+                tip: panel.server.compressTip
+                enabled: panel.server.compressEnabled
+                Accessible.role: Accessible.ButtonMenu
+                onClicked: compressionMenu.open()
+
+                Menu {
+                    id: compressionMenu
+                    objectName: "compressionMenu"
+                    y: compressButton.height + 4
+                    Repeater {
+                        model: panel.server.compressionChoices
+                        delegate: MenuItem {
+                            required property var modelData
+                            objectName: "compress_" + modelData.value
+                            text: modelData.text
+                            onTriggered: panel.server.compress(modelData.value)
+                        }
+                    }
+                }
+            }
+            Row {
+                visible: panel.server.busy
+                height: 38
+                spacing: 8
+                BusyIndicator {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 16
+                    height: 16
+                    padding: 0
+                    running: parent.visible
+                }
+                Text {
+                    objectName: "busyText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: panel.server.busyText
+                    color: VeskColors.textMuted
+                    font: VeskTheme.bodySmall
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+        }
+    }
+}
