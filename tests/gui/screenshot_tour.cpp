@@ -289,6 +289,10 @@ private:
 
         w.click("nav_activity");
         automation::waitUntil([&] { return w.shows("activityScreen"); }, 5000);
+        // The sample workspace was fragmented from the start, so its alert
+        // went out at sign-in; a healthy check first lets it come anew.
+        vesk::waitFor(session->run(QStringLiteral("debug fragmentation 0")));
+        vesk::waitFor(session->checkHealth());
         vesk::waitFor(session->run(QStringLiteral("debug fragmentation 0.42")));
         vesk::waitFor(session->checkHealth());
         vesk::waitFor(other->run(QStringLiteral("put user:13 {\"name\": \"Tour\"}")));

@@ -8,6 +8,7 @@
 #include "screens/activity/activity_screen_state.h"
 #include "screens/server/server_screen_state.h"
 #include "screens/server_fixture.h"
+#include "support/accessibility_walker.h"
 
 #include <QAccessible>
 #include <QSignalSpy>
@@ -65,7 +66,19 @@ class ServerActivityViewTest : public QObject {
         return state;
     }
 
+    // Everything wrong with what a screen reader meets in one view (a
+    // screen, or the frame of an open dialog), as one message.
+    static QString problemsIn(QQuickItem *view) {
+        return accessibilityProblems(view).join(QLatin1Char('\n'));
+    }
+    static QQuickItem *dialogFrame(const AppWindow &w, const QString &name) {
+        QObject *dialog = w.dialog(name);
+        auto *content = dialog ? dialog->property("contentItem").value<QQuickItem *>() : nullptr;
+        return content ? content->parentItem() : nullptr;
+    }
+
 private slots:
+    void initTestCase() { actAsScreenReader(); }
     void init() { clearPreferences(); }
 
     void figuresAndChartsAreReadable() {
@@ -73,7 +86,8 @@ private slots:
         AppWindow w;
         signIn(w, server->port());
         ServerScreenState *state = openServer(w);
-        QVERIFY(w.shows("overviewTiles"));
+        QTRY_VERIFY(w.shows("overviewTiles"));
+        QTRY_COMPARE(problemsIn(w.item("serverScreen")), QString());
         // A tile says its heading, figure and caption.
         QQuickItem *keys = w.item("tile_Keys");
         QVERIFY(keys);
@@ -112,6 +126,10 @@ private slots:
         QTRY_COMPARE(
             w.dialogItem("integrityDialog", "integrityOutput")->property("text").toString(),
             state->outputText());
+        QVERIFY2(
+            accessibleNamed(w.window(), QAccessible::Dialog, QStringLiteral("Integrity check")),
+            qPrintable(accessibleTree(w.window())));
+        QCOMPARE(problemsIn(dialogFrame(w, "integrityDialog")), QString());
         QTest::keyClick(w.window(), Qt::Key_Escape);
         QTRY_VERIFY(!w.dialog("integrityDialog"));
         QVERIFY(!state->outputShown());
@@ -139,7 +157,7 @@ private slots:
         QCOMPARE(vesk::waitFor(session->run(QStringLiteral("config get auth_required")))
                      .text()
                      .trimmed(),
-                 QStringLiteral("true"));
+                 QStringLiteral("auth_required = true"));
         QVERIFY(session->authRequired());
         QVERIFY(w.item("authSwitch")->property("checked").toBool());
     }
@@ -148,6 +166,11 @@ private slots:
         auto server = debugServer();
         AppWindow w;
         Session *session = signIn(w, server->port());
+        session->clearActivity();
+        // The sample workspace starts fragmented: a healthy check ends that
+        // alert's episode, so the next check raises it anew.
+        vesk::waitFor(session->run(QStringLiteral("debug fragmentation 0")));
+        vesk::waitFor(session->checkHealth());
         session->clearActivity();
         vesk::waitFor(session->run(QStringLiteral("debug fragmentation 0.6")));
         vesk::waitFor(session->checkHealth());
@@ -163,6 +186,7 @@ private slots:
         QQuickItem *line = named<QQuickItem>(tile, QStringLiteral("railLine"));
         QCOMPARE(line->y(), 22.0);
         QCOMPARE(line->height(), 22.0);
+        QTRY_COMPARE(problemsIn(w.item("activityScreen")), QString());
 
         w.click("filter_changes");
         QTRY_VERIFY(w.shows("activityEmpty"));
@@ -171,6 +195,7 @@ private slots:
         QTRY_VERIFY(w.shows("activityList"));
         w.click("clearButton");
         QTRY_VERIFY(w.shows("activityEmpty"));
+        QTRY_COMPARE(problemsIn(w.item("activityScreen")), QString());
         QCOMPARE(session->activityCount(), 0);
         QVERIFY(!w.item("clearButton")->isEnabled());
     }

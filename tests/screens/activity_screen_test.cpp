@@ -2,6 +2,7 @@
 // counts around them, clearing, a change pushed by a second client and an
 // alert raised by a health check, and how each row reads.
 
+#include "protocol/wait_for.h"
 #include "screens/activity/activity_screen_state.h"
 #include "server_fixture.h"
 
@@ -114,6 +115,11 @@ private slots:
     void aHealthCheckRaisesAnAlert() {
         auto server = debugServer();
         auto session = sessionOn(server->port());
+        // The sample workspace is fragmented from the start, so its alert is
+        // already out; a healthy check ends that, and the next one raises it
+        // anew.
+        vesk::waitFor(session->run(QStringLiteral("debug fragmentation 0")));
+        vesk::waitFor(session->checkHealth());
         session->clearActivity();
         ActivityScreenState state;
         state.setSession(session.get());

@@ -6,6 +6,7 @@
 #include "devserver/demo_data.h"
 #include "screens/server/server_screen_state.h"
 #include "server_fixture.h"
+#include "support/async_helpers.h"
 #include "support/process_memory.h"
 
 #include <QSignalSpy>
@@ -237,7 +238,7 @@ private slots:
         QCOMPARE(reported.first().at(0).toString(),
                  QStringLiteral("Give the \"vesk\" account a password first (Users screen)."));
         QCOMPARE(run(session.get(), QStringLiteral("config get auth_required")).trimmed(),
-                 QStringLiteral("false"));
+                 QStringLiteral("auth_required = false"));
         QVERIFY(!session->authRequired());
 
         // With a password, the switch turns authentication on; a connection
@@ -261,7 +262,7 @@ private slots:
         vesk::waitFor(state->switchAuth(false));
         QVERIFY(session->authRequired());
         QCOMPARE(run(session.get(), QStringLiteral("config get auth_required")).trimmed(),
-                 QStringLiteral("true"));
+                 QStringLiteral("auth_required = true"));
     }
 
     // Hours of refreshes hold no more memory than the first few minutes.
@@ -270,10 +271,25 @@ private slots:
         auto session = sessionOn(server->port());
         auto state = screenOn(session.get());
         state->setRefreshInterval(0);
-        QSignalSpy refreshed(state.get(), &ServerScreenState::statsChanged);
+        // Counted, not spied: a spy would itself grow with every refresh.
+        // Waited for in an event loop of its own, which (unlike qWaitFor)
+        // does not pause between rounds.
+        int refreshed = 0;
+        QEventLoop loop;
+        int target = 0;
+        connect(state.get(), &ServerScreenState::statsChanged, &loop, [&] {
+            if (++refreshed >= target)
+                loop.quit();
+        });
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
         const auto refreshes = [&](int n) {
-            const int target = refreshed.count() + n;
-            QVERIFY(QTest::qWaitFor([&] { return refreshed.count() >= target; }, 120000));
+            target = refreshed + n;
+            giveUp.start(120000);
+            loop.exec();
+            giveUp.stop();
+            QVERIFY2(refreshed >= target, qPrintable(QString::number(refreshed)));
         };
         refreshes(1000);
         const qint64 heap = heapInUse();

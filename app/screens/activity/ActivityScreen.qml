@@ -11,7 +11,7 @@ Item {
     required property Session session
 
     ActivityScreenState {
-        id: activity
+        id: screenState
         objectName: "activityScreenState"
         session: root.session
     }
@@ -25,11 +25,11 @@ Item {
         PageHeader {
             Layout.fillWidth: true
             title: "Activity"
-            subtitle: activity.subtitle
+            subtitle: screenState.subtitle
             icon: "notifications"
             ActivityFilter {
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                activity: activity
+                activity: screenState
             }
             IconButton {
                 objectName: "checkNowButton"
@@ -38,15 +38,15 @@ Item {
                 tip: "Check the server now"
                 Accessible.name: tip
                 focusPolicy: Qt.StrongFocus
-                onClicked: activity.checkNow()
+                onClicked: screenState.checkNow()
             }
             OutlinedButton {
                 objectName: "clearButton"
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 text: "Clear"
                 iconName: "delete_sweep"
-                enabled: activity.canClear
-                onClicked: activity.clear()
+                enabled: screenState.canClear
+                onClicked: screenState.clear()
             }
         }
 
@@ -57,7 +57,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            model: activity.feed
+            model: screenState.feed
             spacing: 0
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
@@ -75,9 +75,9 @@ Item {
             visible: list.count === 0
             Layout.fillWidth: true
             Layout.fillHeight: true
-            icon: activity.emptyIcon
-            title: activity.emptyTitle
-            message: activity.emptyMessage
+            icon: screenState.emptyIcon
+            title: screenState.emptyTitle
+            message: screenState.emptyMessage
         }
     }
 }

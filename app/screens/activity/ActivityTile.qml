@@ -22,6 +22,13 @@ Item {
 
     objectName: "activityTile_" + index
     implicitHeight: card.height + 10
+    transform: entrance.shift
+
+    Entrance {
+        id: entrance
+        target: tile
+        index: tile.index
+    }
     Accessible.role: Accessible.ListItem
     Accessible.name: accessibleText
 

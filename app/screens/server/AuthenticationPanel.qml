@@ -48,7 +48,7 @@ Panel {
             objectName: "authSwitch"
             focusPolicy: Qt.StrongFocus
             checked: panel.server.authRequired
-            Accessible.name: "Require authentication"
+            label: "Require authentication"
             onToggled: {
                 const wanted = checked
                 checked = Qt.binding(() => panel.server.authRequired)

@@ -19,8 +19,9 @@ Dialog {
     topPadding: 20
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onClosed: server.closeOutput()
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
+    // The frame Qt Quick shows the dialog in is what screen readers see.
+    onTitleChanged: contentItem.parent.Accessible.name = title
+    Component.onCompleted: contentItem.parent.Accessible.name = title
 
     Overlay.modal: Rectangle { color: VeskColors.scrim }
 

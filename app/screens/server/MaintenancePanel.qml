@@ -57,19 +57,14 @@ Panel {
                 Accessible.role: Accessible.ButtonMenu
                 onClicked: compressionMenu.open()
 
-                Menu {
+                VeskMenu {
                     id: compressionMenu
                     objectName: "compressionMenu"
+                    title: "Compression"
+                    width: 240
                     y: compressButton.height + 4
-                    Repeater {
-                        model: panel.server.compressionChoices
-                        delegate: MenuItem {
-                            required property var modelData
-                            objectName: "compress_" + modelData.value
-                            text: modelData.text
-                            onTriggered: panel.server.compress(modelData.value)
-                        }
-                    }
+                    entries: panel.server.compressionChoices
+                    onChosen: (index) => panel.server.compress(entries[index].value)
                 }
             }
             Row {

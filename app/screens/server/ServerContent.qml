@@ -24,7 +24,7 @@ Flickable {
         TileGrid {
             Layout.fillWidth: true
             objectName: "overviewTiles"
-            state: page.server
+            server: page.server
             tiles: page.server.overview
             tileHeight: 152
             entranceIndex: 0
@@ -37,7 +37,7 @@ Flickable {
         TileGrid {
             Layout.fillWidth: true
             objectName: "detailTiles"
-            state: page.server
+            server: page.server
             tiles: page.server.details
             tileHeight: 118
             entranceIndex: 4

@@ -12,7 +12,7 @@ Item {
     required property Session session
 
     ServerScreenState {
-        id: server
+        id: screenState
         objectName: "serverScreenState"
         session: root.session
     }
@@ -26,49 +26,48 @@ Item {
         PageHeader {
             Layout.fillWidth: true
             title: "Server"
-            subtitle: server.subtitle
+            subtitle: screenState.subtitle
             icon: "monitor_heart"
             IconButton {
                 objectName: "refreshButton"
                 iconName: "refresh"
                 tip: "Refresh"
                 Accessible.name: tip
-                onClicked: server.reload()
+                onClicked: screenState.reload()
             }
         }
 
         Notice {
             objectName: "serverError"
-            visible: server.error !== ""
+            visible: screenState.error !== ""
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
-            text: server.error
+            text: screenState.error
             tint: VeskColors.danger
             icon: "error_outline"
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: text
+            alert: true
         }
 
         ServerSkeleton {
-            visible: server.error === "" && !server.hasStats
+            visible: screenState.error === "" && !screenState.hasStats
             Layout.fillWidth: true
             Layout.fillHeight: true
         }
 
         Loader {
             objectName: "serverContent"
-            visible: server.error === "" && server.hasStats
-            active: server.hasStats
+            visible: screenState.error === "" && screenState.hasStats
+            active: screenState.hasStats
             Layout.fillWidth: true
             Layout.fillHeight: true
             sourceComponent: ServerContent {
-                server: server
+                server: screenState
                 session: root.session
             }
         }
     }
 
     IntegrityDialog {
-        server: server
+        server: screenState
     }
 }

@@ -4,12 +4,12 @@ import Vesk.App
 // Tiles in rows of four, two or one by the width, 14 apart both ways.
 Flow {
     id: grid
-    required property ServerScreenState state
+    required property ServerScreenState server
     required property var tiles
     property real tileHeight: 152
     property int entranceIndex: 0
-    readonly property int columns: state.gridColumns(width)
-    readonly property real tileWidth: state.tileWidth(width, columns)
+    readonly property int columns: server.gridColumns(width)
+    readonly property real tileWidth: server.tileWidth(width, columns)
 
     spacing: 14
     transform: entrance.shift

@@ -206,10 +206,29 @@ QString ServerScreenState::compressionLabel() const {
     return QStringLiteral("Compression: %1").arg(m_stats ? m_stats->compression : QString());
 }
 
+namespace {
+
+struct CompressionChoice {
+    const char *algorithm;
+    const char *text;
+};
+
+constexpr CompressionChoice compressionMenu[] = {
+    {"lz4", "LZ4  -  fast, good ratio"},
+    {"zlib", "Zlib  -  smaller, slower"},
+    {"none", "None"},
+};
+
+} // namespace
+
 QVariantList ServerScreenState::compressionChoices() const {
-    return {QVariantMap{{"value", "lz4"}, {"text", QStringLiteral("LZ4  -  fast, good ratio")}},
-            QVariantMap{{"value", "zlib"}, {"text", QStringLiteral("Zlib  -  smaller, slower")}},
-            QVariantMap{{"value", "none"}, {"text", QStringLiteral("None")}}};
+    QVariantList entries;
+    for (const CompressionChoice &choice : compressionMenu)
+        entries.append(QVariantMap{{"kind", QStringLiteral("item")},
+                                   {"name", QStringLiteral("compress_%1").arg(choice.algorithm)},
+                                   {"label", QString::fromLatin1(choice.text)},
+                                   {"value", QString::fromLatin1(choice.algorithm)}});
+    return entries;
 }
 
 void ServerScreenState::compact() {
@@ -222,8 +241,8 @@ void ServerScreenState::checkIntegrity() {
 
 void ServerScreenState::compress(const QString &algorithm) {
     // Only the menu's own choices are ever sent.
-    for (const QVariant &choice : compressionChoices()) {
-        if (choice.toMap().value("value").toString() == algorithm) {
+    for (const CompressionChoice &choice : compressionMenu) {
+        if (algorithm == QLatin1String(choice.algorithm)) {
             startDetached(
                 maintain(QStringLiteral("Compression"), QStringLiteral("compress ") + algorithm));
             return;

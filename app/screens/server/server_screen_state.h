@@ -61,7 +61,8 @@ class ServerScreenState : public QObject {
     Q_PROPERTY(bool compressEnabled READ compressEnabled NOTIFY accessChanged)
     Q_PROPERTY(QString compressTip READ compressTip NOTIFY accessChanged)
     Q_PROPERTY(QString compressionLabel READ compressionLabel NOTIFY statsChanged)
-    // value, text: the re-compression menu.
+    // The re-compression menu, as menu lines (kind, name, label) with the
+    // algorithm each sends as value.
     Q_PROPERTY(QVariantList compressionChoices READ compressionChoices CONSTANT)
     // The output dialog of the integrity check.
     Q_PROPERTY(bool outputShown READ outputShown NOTIFY outputChanged)

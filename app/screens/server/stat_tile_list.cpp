@@ -25,18 +25,12 @@ int StatTileList::rowCount(const QModelIndex &parent) const {
 }
 
 QHash<int, QByteArray> StatTileList::roleNames() const {
-    return {{IconRole, "icon"},
-            {HeadingRole, "heading"},
-            {ValueRole, "value"},
-            {CaptionRole, "caption"},
-            {AccentRole, "accent"},
-            {HasValueToneRole, "hasValueTone"},
-            {ValueToneRole, "valueTone"},
-            {HasFractionRole, "hasFraction"},
-            {FractionRole, "fraction"},
-            {HasSparklineRole, "hasSparkline"},
-            {SeriesRole, "series"},
-            {ChartSummaryRole, "chartSummary"},
+    return {{IconRole, "icon"},           {HeadingRole, "heading"},
+            {ValueRole, "value"},         {CaptionRole, "caption"},
+            {AccentRole, "accent"},       {HasValueToneRole, "hasValueTone"},
+            {ValueToneRole, "valueTone"}, {HasFractionRole, "hasFraction"},
+            {FractionRole, "fraction"},   {HasSparklineRole, "hasSparkline"},
+            {SeriesRole, "series"},       {ChartSummaryRole, "chartSummary"},
             {CompactRole, "compact"}};
 }
 
