@@ -126,9 +126,8 @@ private slots:
         QTRY_COMPARE(
             w.dialogItem("integrityDialog", "integrityOutput")->property("text").toString(),
             state->outputText());
-        QVERIFY2(
-            accessibleNamed(w.window(), QAccessible::Dialog, QStringLiteral("Integrity check")),
-            qPrintable(accessibleTree(w.window())));
+        QTRY_VERIFY(
+            accessibleNamed(w.window(), QAccessible::Dialog, QStringLiteral("Integrity check")));
         QCOMPARE(problemsIn(dialogFrame(w, "integrityDialog")), QString());
         QTest::keyClick(w.window(), Qt::Key_Escape);
         QTRY_VERIFY(!w.dialog("integrityDialog"));
@@ -137,6 +136,20 @@ private slots:
         check->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(w.window(), Qt::Key_Tab);
         QTRY_VERIFY(w.item("compressButton")->hasActiveFocus());
+        // Enter opens the compression menu on its first entry; Down and Enter
+        // choose the next one.
+        QTest::keyClick(w.window(), Qt::Key_Return);
+        QTRY_VERIFY(w.dialog("compressionMenu"));
+        QTRY_VERIFY(accessibleNamed(w.window(), QAccessible::MenuItem,
+                                    QStringLiteral("LZ4  -  fast, good ratio")));
+        QCOMPARE(problemsIn(dialogFrame(w, "compressionMenu")), QString());
+        QTRY_VERIFY(w.item("menu_compress_lz4")->hasActiveFocus());
+        QTest::keyClick(w.window(), Qt::Key_Down);
+        QTRY_VERIFY(w.item("menu_compress_zlib")->hasActiveFocus());
+        QTest::keyClick(w.window(), Qt::Key_Return);
+        QTRY_VERIFY(!w.dialog("compressionMenu"));
+        QTRY_COMPARE(state->compressionLabel(), QStringLiteral("Compression: zlib"));
+        QTRY_VERIFY(!state->busy());
     }
 
     void turningAuthenticationOffAsksFirst() {
@@ -188,6 +201,16 @@ private slots:
         QCOMPARE(line->height(), 22.0);
         QTRY_COMPARE(problemsIn(w.item("activityScreen")), QString());
 
+        // The filter answers the keyboard: Tab from "All" reaches the alerts,
+        // Space picks them.
+        w.item("filter_all")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.window(), Qt::Key_Tab);
+        QTRY_VERIFY(w.item("filter_alerts")->hasActiveFocus());
+        QTest::keyClick(w.window(), Qt::Key_Space);
+        QTRY_COMPARE(
+            named<ActivityScreenState>(w, QStringLiteral("activityScreenState"))->filterName(),
+            QStringLiteral("alerts"));
+        QTRY_VERIFY(w.shows("activityTile_0"));
         w.click("filter_changes");
         QTRY_VERIFY(w.shows("activityEmpty"));
         QCOMPARE(accessibleName(w.item("filter_alerts")), QStringLiteral("Alerts (1)"));

@@ -32,29 +32,29 @@ Panel {
         Flow {
             Layout.fillWidth: true
             spacing: 10
-            OutlinedButton {
-                objectName: "compactButton"
+            MaintenanceButton {
+                objectName: "compact"
                 text: "Compact now"
                 iconName: "cleaning_services"
                 tip: panel.server.compactTip
-                enabled: panel.server.compactEnabled
+                buttonEnabled: panel.server.compactEnabled
                 onClicked: panel.server.compact()
             }
-            OutlinedButton {
-                objectName: "checkButton"
+            MaintenanceButton {
+                objectName: "check"
                 text: "Check integrity"
                 iconName: "fact_check"
-                enabled: panel.server.checkEnabled
+                buttonEnabled: panel.server.checkEnabled
                 onClicked: panel.server.checkIntegrity()
             }
-            OutlinedButton {
-                id: compressButton
-                objectName: "compressButton"
+            MaintenanceButton {
+                id: compress
+                objectName: "compress"
                 text: panel.server.compressionLabel
                 iconName: "compress"
                 tip: panel.server.compressTip
-                enabled: panel.server.compressEnabled
-                Accessible.role: Accessible.ButtonMenu
+                buttonEnabled: panel.server.compressEnabled
+                opensMenu: true
                 onClicked: compressionMenu.open()
 
                 VeskMenu {
@@ -62,7 +62,7 @@ Panel {
                     objectName: "compressionMenu"
                     title: "Compression"
                     width: 240
-                    y: compressButton.height + 4
+                    y: compress.height + 4
                     entries: panel.server.compressionChoices
                     onChosen: (index) => panel.server.compress(entries[index].value)
                 }
