@@ -58,12 +58,16 @@ Item {
                             visible: shell.page === modelData.id
                             enabled: visible
                             active: shell.built.includes(modelData.id)
+<<<<<<< HEAD
                             sourceComponent: ({
                                 "NoWorkspace": noWorkspace,
                                 "ConsoleScreen": consoleScreen,
                                 "ServerScreen": serverScreen,
                                 "ActivityScreen": activityScreen
                             })[screenName] || placeholder
+=======
+                            sourceComponent: screenName === "NoWorkspace" ? noWorkspace : (screenName === "ConsoleScreen" ? consoleScreen : (screenName === "QueryScreen" ? queryScreen : placeholder))
+>>>>>>> main
 
                             Component {
                                 id: noWorkspace
@@ -78,6 +82,7 @@ Item {
                                 }
                             }
                             Component {
+<<<<<<< HEAD
                                 id: serverScreen
                                 ServerScreen {
                                     session: root.session
@@ -86,6 +91,10 @@ Item {
                             Component {
                                 id: activityScreen
                                 ActivityScreen {
+=======
+                                id: queryScreen
+                                QueryScreen {
+>>>>>>> main
                                     session: root.session
                                 }
                             }
