@@ -1,18 +1,11 @@
 #include "screens/activity/activity_screen_state.h"
 
-#include "screens/session_follow.h"
+#include "protocol/detached.h"
 
 namespace vesk {
 
 ActivityScreenState::ActivityScreenState(QObject *parent)
-    : QObject(parent), m_feed(new ActivityFeed(this)) {}
-
-void ActivityScreenState::setSession(Session *session) {
-    if (!followSession(m_session, session, this, &ActivityScreenState::sessionNotified))
-        return;
-    emit sessionChanged();
-    sessionNotified();
-}
+    : SessionScreenState(Follow::Fields, parent), m_feed(new ActivityFeed(this)) {}
 
 void ActivityScreenState::sessionNotified() {
     ActivityModel *source = session() ? session()->activityModel() : nullptr;
@@ -22,9 +15,9 @@ void ActivityScreenState::sessionNotified() {
 }
 
 void ActivityScreenState::checkNow() {
+    // Its alerts arrive through the session.
     if (session())
-        // Nobody waits for it: its alerts arrive through the session.
-        static_cast<void>(session()->checkHealth());
+        startDetached(session()->checkHealth());
 }
 
 void ActivityScreenState::clear() {

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "screens/activity/activity_feed.h"
+#include "screens/session_screen_state.h"
 #include "state/session.h"
-
-#include <QPointer>
 
 #include <QtQml/qqmlregistration.h>
 
@@ -13,10 +12,9 @@ namespace vesk {
 // listed (all, alerts only, changes only), the texts around it, a health
 // check on demand and clearing the feed. The feed itself, its bound and the
 // unread count are the session's.
-class ActivityScreenState : public QObject {
+class ActivityScreenState : public SessionScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vesk::Session *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
     // "all", "alerts" or "changes".
     Q_PROPERTY(QString filter READ filterName WRITE setFilterName NOTIFY filterChanged)
     Q_PROPERTY(vesk::ActivityFeed *feed READ feed CONSTANT)
@@ -30,9 +28,6 @@ class ActivityScreenState : public QObject {
 
 public:
     explicit ActivityScreenState(QObject *parent = nullptr);
-
-    Session *session() const { return m_session; }
-    void setSession(Session *session);
 
     // Starts a health and security check at once; its alerts arrive through
     // the session.
@@ -51,15 +46,14 @@ public:
     QString emptyMessage() const;
 
 signals:
-    void sessionChanged();
     void filterChanged();
     void feedChanged();
 
-private:
+protected:
     // Runs on every notification of the session: the feed may have grown.
-    void sessionNotified();
+    void sessionNotified() override;
 
-    QPointer<Session> m_session;
+private:
     ActivityFeed *m_feed;
 };
 

@@ -1,9 +1,9 @@
 #include "screens/server/server_screen_state.h"
 
 #include "protocol/commands.h"
+#include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
 #include "screens/server/maintenance_rules.h"
-#include "screens/session_follow.h"
 #include "state/session_replies.h"
 #include "widgets/charts_scales.h"
 #include "widgets/dialog_host.h"
@@ -16,20 +16,13 @@ namespace vesk {
 
 namespace bj = json::bj;
 
-namespace {
-
-// Starts work that nobody waits for: the task runs on to its end after its
-// Task object is dropped, and reports its own outcome.
-template <typename T> void startDetached(QCoro::Task<T> task) {
-    static_cast<void>(task);
-}
-
-} // namespace
-
 ServerScreenState::ServerScreenState(QObject *parent)
-    : QObject(parent), m_overview(new StatTileList(this)), m_details(new StatTileList(this)) {
+    : SessionScreenState(Follow::Revision, parent), m_overview(new StatTileList(this)),
+      m_details(new StatTileList(this)) {
     m_timer.setInterval(refreshMs);
     connect(&m_timer, &QTimer::timeout, this, &ServerScreenState::reload);
+    // Told before the new session's first notification.
+    connect(this, &SessionScreenState::sessionChanged, this, &ServerScreenState::forgetFigures);
 }
 
 ServerScreenState::~ServerScreenState() = default;
@@ -38,71 +31,20 @@ void ServerScreenState::setRefreshInterval(int ms) {
     m_timer.setInterval(ms);
 }
 
-void ServerScreenState::setSession(Session *session) {
-    if (!followSession(m_session, session, this, &ServerScreenState::sessionNotified))
-        return;
-    // What was loaded belongs to the other session.
-    m_loadedRevision = -1;
+void ServerScreenState::forgetFigures() {
     m_stats.reset();
     m_history = {};
-    setError({});
-    emit sessionChanged();
     emit statsChanged();
-    sessionNotified();
 }
 
 void ServerScreenState::sessionNotified() {
-    if (m_session && m_session->revision() != m_loadedRevision)
-        reload();
-    if (m_session && !m_timer.isActive())
+    SessionScreenState::sessionNotified();
+    if (session() && !m_timer.isActive())
         m_timer.start();
-    else if (!m_session)
+    else if (!session())
         m_timer.stop();
     rebuildChanges();
     emit accessChanged();
-}
-
-void ServerScreenState::reload() {
-    startDetached(reloadNow());
-}
-
-QCoro::Task<void> ServerScreenState::reloadNow() {
-    if (m_loading) {
-        m_reloadAgain = true;
-        co_return;
-    }
-    QPointer<ServerScreenState> self(this);
-    setLoading(true);
-    do {
-        m_reloadAgain = false;
-        if (!m_session)
-            break;
-        m_loadedRevision = m_session->revision();
-        std::optional<QString> failure;
-        try {
-            co_await load();
-        } catch (const VeskException &e) {
-            failure = e.message();
-        }
-        if (!self)
-            co_return;
-        setError(failure.value_or(QString()));
-    } while (m_reloadAgain);
-    setLoading(false);
-}
-
-void ServerScreenState::setError(const QString &error) {
-    if (m_error == error)
-        return;
-    m_error = error;
-    emit errorChanged();
-}
-
-void ServerScreenState::setLoading(bool loading) {
-    if (m_loading == loading)
-        return;
-    m_loading = loading;
-    emit loadingChanged();
 }
 
 QCoro::Task<void> ServerScreenState::load() {

@@ -3,6 +3,7 @@
 #include "screens/server/server_stats.h"
 #include "screens/server/server_tiles.h"
 #include "screens/server/stat_tile_list.h"
+#include "screens/session_screen_state.h"
 #include "state/session.h"
 
 #include <QList>
@@ -25,13 +26,13 @@ namespace vesk {
 //
 // A failed load keeps the last good figures: `error` is shown in their
 // place until a load succeeds again, and the header keeps the last uptime.
-class ServerScreenState : public QObject {
+//
+// Loads follow one another (the session's base state): a refresh asked for
+// while one is on its way runs once that one has ended, so a slow server
+// never gathers a queue of refreshes.
+class ServerScreenState : public SessionScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vesk::Session *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
-    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    // The cleaned message of the last failed load; "" after a success.
-    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     Q_PROPERTY(bool hasStats READ hasStats NOTIFY statsChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY statsChanged)
     Q_PROPERTY(vesk::StatTileList *overview READ overview CONSTANT)
@@ -77,14 +78,6 @@ class ServerScreenState : public QObject {
 
 public:
     static constexpr int refreshMs = 5000;
-
-    Session *session() const { return m_session; }
-    void setSession(Session *session);
-    bool loading() const { return m_loading; }
-    QString error() const { return m_error; }
-    // Loads now; a load asked for while one runs follows it once it ends.
-    Q_INVOKABLE void reload();
-    QCoro::Task<void> reloadNow();
 
     explicit ServerScreenState(QObject *parent = nullptr);
     ~ServerScreenState() override;
@@ -155,9 +148,6 @@ public:
     int authToneNumber() const { return int(authTone()); }
 
 signals:
-    void sessionChanged();
-    void loadingChanged();
-    void errorChanged();
     void statsChanged();
     void changesChanged();
     void busyChanged();
@@ -166,14 +156,16 @@ signals:
     // A message was shown in the window's message bar.
     void reported(const QString &text, bool error);
 
-private:
+protected:
     // Runs for every notification of the session: reloads when its revision
     // moved, and follows its activity.
-    void sessionNotified();
+    void sessionNotified() override;
     // Fetches the figures; throws VeskException with the cleaned message.
-    QCoro::Task<void> load();
-    void setError(const QString &error);
-    void setLoading(bool loading);
+    QCoro::Task<void> load() override;
+
+private:
+    // What was loaded belongs to the session before.
+    void forgetFigures();
 
     // Loads and records the outcome as the screen's error, for maintenance,
     // which must wait for the figures after its operation.
@@ -183,11 +175,6 @@ private:
     void setBusy(std::optional<QString> label);
     void report(const QString &text, bool error);
 
-    QPointer<Session> m_session;
-    int m_loadedRevision = -1;
-    bool m_loading = false;
-    bool m_reloadAgain = false;
-    QString m_error;
     QTimer m_timer;
     std::optional<ServerStats> m_stats;
     StatsHistory m_history;

@@ -58,16 +58,13 @@ Item {
                             visible: shell.page === modelData.id
                             enabled: visible
                             active: shell.built.includes(modelData.id)
-<<<<<<< HEAD
                             sourceComponent: ({
                                 "NoWorkspace": noWorkspace,
                                 "ConsoleScreen": consoleScreen,
+                                "QueryScreen": queryScreen,
                                 "ServerScreen": serverScreen,
                                 "ActivityScreen": activityScreen
                             })[screenName] || placeholder
-=======
-                            sourceComponent: screenName === "NoWorkspace" ? noWorkspace : (screenName === "ConsoleScreen" ? consoleScreen : (screenName === "QueryScreen" ? queryScreen : placeholder))
->>>>>>> main
 
                             Component {
                                 id: noWorkspace
@@ -82,7 +79,12 @@ Item {
                                 }
                             }
                             Component {
-<<<<<<< HEAD
+                                id: queryScreen
+                                QueryScreen {
+                                    session: root.session
+                                }
+                            }
+                            Component {
                                 id: serverScreen
                                 ServerScreen {
                                     session: root.session
@@ -91,10 +93,6 @@ Item {
                             Component {
                                 id: activityScreen
                                 ActivityScreen {
-=======
-                                id: queryScreen
-                                QueryScreen {
->>>>>>> main
                                     session: root.session
                                 }
                             }
