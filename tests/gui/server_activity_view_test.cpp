@@ -211,7 +211,10 @@ private slots:
             named<ActivityScreenState>(w, QStringLiteral("activityScreenState"))->filterName(),
             QStringLiteral("alerts"));
         QTRY_VERIFY(w.shows("activityTile_0"));
-        w.click("filter_changes");
+        // Enter on the next segment picks the changes, of which there are none.
+        QTest::keyClick(w.window(), Qt::Key_Tab);
+        QTRY_VERIFY(w.item("filter_changes")->hasActiveFocus());
+        QTest::keyClick(w.window(), Qt::Key_Return);
         QTRY_VERIFY(w.shows("activityEmpty"));
         QCOMPARE(accessibleName(w.item("filter_alerts")), QStringLiteral("Alerts (1)"));
         w.click("filter_all");

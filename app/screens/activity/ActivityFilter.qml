@@ -37,6 +37,9 @@ Row {
             Accessible.role: Accessible.RadioButton
             Accessible.name: text
             onClicked: choice.activity.filter = modelData.value
+            // Enter picks a segment as Space does.
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             contentItem: Text {
                 text: segment.text
                 font: segment.font
