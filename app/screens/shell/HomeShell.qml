@@ -64,6 +64,8 @@ Item {
                                 "NoWorkspace": noWorkspace,
                                 "ConsoleScreen": consoleScreen,
                                 "QueryScreen": queryScreen,
+                                "ServerScreen": serverScreen,
+                                "ActivityScreen": activityScreen,
                                 "UsersScreen": usersScreen,
                             })
                             sourceComponent: screenComponents[screenName] ?? placeholder
@@ -83,6 +85,18 @@ Item {
                             Component {
                                 id: queryScreen
                                 QueryScreen {
+                                    session: root.session
+                                }
+                            }
+                            Component {
+                                id: serverScreen
+                                ServerScreen {
+                                    session: root.session
+                                }
+                            }
+                            Component {
+                                id: activityScreen
+                                ActivityScreen {
                                     session: root.session
                                 }
                             }
