@@ -1,7 +1,7 @@
 #include "automation.h"
 
-#include "screens/app_root.h"
-#include "screens/connect_screen.h"
+#include "screens/vesk_studio_app_state.h"
+#include "screens/connect/connect_screen_state.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,8 +6,8 @@
 
 #include "main.h"
 #include "protocol/wait_for.h"
-#include "screens/app_root.h"
-#include "screens/connect_screen.h"
+#include "screens/vesk_studio_app_state.h"
+#include "screens/connect/connect_screen_state.h"
 #include "state/preferences.h"
 
 #include <QGuiApplication>

@@ -2,11 +2,11 @@
 // badges, which screen a slot shows, the read-only notice, the encryption
 // indicator, the workspace and servers menus, and the dialogs' texts.
 
-#include "screens/account_panel.h"
-#include "screens/home_shell.h"
-#include "screens/home_shell_status.h"
-#include "screens/no_workspace_page.h"
-#include "screens/workspace_switcher.h"
+#include "screens/shell/account_panel_state.h"
+#include "screens/shell/home_shell_state.h"
+#include "screens/shell/status_bar_state.h"
+#include "screens/shell/no_workspace_state.h"
+#include "screens/shell/workspace_switcher_state.h"
 #include "theme.h"
 
 #include <QTest>

@@ -4,11 +4,11 @@
 
 #include "gui_support.h"
 #include "protocol/wait_for.h"
-#include "screens/account_panel.h"
-#include "screens/home_shell.h"
-#include "screens/home_shell_status.h"
-#include "screens/no_workspace_page.h"
-#include "screens/workspace_switcher.h"
+#include "screens/shell/account_panel_state.h"
+#include "screens/shell/home_shell_state.h"
+#include "screens/shell/status_bar_state.h"
+#include "screens/shell/no_workspace_state.h"
+#include "screens/shell/workspace_switcher_state.h"
 #include "state/saved_connections.h"
 #include "support/devserver_process.h"
 

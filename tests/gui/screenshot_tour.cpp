@@ -11,7 +11,7 @@
 #include "devserver/demo_data.h"
 #include "devserver/dev_server.h"
 #include "gui_support.h"
-#include "screens/console_screen.h"
+#include "screens/console/console_screen_state.h"
 #include "screens/server_fixture.h"
 #include "state/saved_connections.h"
 #include "widgets/dialog_host.h"

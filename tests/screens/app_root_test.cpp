@@ -2,7 +2,7 @@
 // are attached, dropped, replaced and noticed lost, each disposed once.
 
 #include "gui/gui_support.h"
-#include "screens/app_root.h"
+#include "screens/vesk_studio_app_state.h"
 #include "server_fixture.h"
 #include "state/trusted_servers.h"
 #include "support/async_helpers.h"

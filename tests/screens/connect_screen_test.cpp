@@ -3,7 +3,7 @@
 // remembered connections, and what a successful attempt remembers.
 
 #include "gui/gui_support.h"
-#include "screens/connect_screen.h"
+#include "screens/connect/connect_screen_state.h"
 #include "server_fixture.h"
 #include "state/saved_connections.h"
 #include "state/trusted_servers.h"

@@ -4,7 +4,7 @@
 // requests that reach them.
 
 #include "devserver/dev_server.h"
-#include "screens/app_root.h"
+#include "screens/vesk_studio_app_state.h"
 
 #include <QTcpServer>
 #include <QTest>

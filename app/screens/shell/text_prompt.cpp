@@ -1,4 +1,4 @@
-#include "screens/home_shell_prompt.h"
+#include "screens/shell/text_prompt.h"
 
 namespace vesk {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/app_root.h"
-#include "screens/home_shell_prompt.h"
+#include "screens/vesk_studio_app_state.h"
+#include "screens/shell/text_prompt.h"
 #include "state/saved_connections.h"
 #include "state/session.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/console_screen_output.h"
-#include "screens/vsk_file_picker.h"
+#include "screens/console/console_output.h"
+#include "screens/console/vsk_file_picker.h"
 #include "state/session.h"
 
 #include <QObject>

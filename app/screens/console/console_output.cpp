@@ -1,4 +1,4 @@
-#include "screens/console_screen_output.h"
+#include "screens/console/console_output.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "screens/vsk_file_picker.h"
+#include "screens/console/vsk_file_picker.h"
 
 #include "protocol/vesk_exception.h"
 #include "widgets/view_context.h"

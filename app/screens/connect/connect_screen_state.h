@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/app_root.h"
+#include "screens/vesk_studio_app_state.h"
 #include "state/saved_connections.h"
 
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "screens/connect_screen_grid.h"
+#include "screens/connect/grid_painter.h"
 
 #include "theme.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/console_screen_output.h"
+#include "screens/console/console_output.h"
 
 #include <QPointer>
 #include <QQuickItem>

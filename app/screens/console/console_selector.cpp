@@ -1,4 +1,4 @@
-#include "screens/console_screen_selector.h"
+#include "screens/console/console_selector.h"
 
 #include <QCursor>
 #include <QGuiApplication>

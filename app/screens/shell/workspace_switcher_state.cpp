@@ -1,4 +1,4 @@
-#include "screens/workspace_switcher.h"
+#include "screens/shell/workspace_switcher_state.h"
 #include "screens/session_follow.h"
 
 #include "protocol/commands.h"

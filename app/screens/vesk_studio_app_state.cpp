@@ -1,4 +1,4 @@
-#include "screens/app_root.h"
+#include "screens/vesk_studio_app_state.h"
 
 #include "state/trusted_servers.h"
 

@@ -1,4 +1,4 @@
-#include "screens/console_screen.h"
+#include "screens/console/console_screen_state.h"
 #include "screens/session_follow.h"
 
 #include "protocol/vesk_exception.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/home_shell_prompt.h"
+#include "screens/shell/text_prompt.h"
 #include "state/session.h"
 
 #include <QList>

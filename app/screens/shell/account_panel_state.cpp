@@ -1,4 +1,4 @@
-#include "screens/account_panel.h"
+#include "screens/shell/account_panel_state.h"
 #include "screens/session_follow.h"
 
 #include "protocol/addresses.h"

@@ -1,4 +1,4 @@
-#include "screens/home_shell.h"
+#include "screens/shell/home_shell_state.h"
 #include "screens/session_follow.h"
 
 #include "widgets/view_context.h"

@@ -1,4 +1,4 @@
-#include "screens/connect_screen.h"
+#include "screens/connect/connect_screen_state.h"
 
 #include "protocol/addresses.h"
 #include "protocol/commands.h"

@@ -1,7 +1,7 @@
-#include "screens/no_workspace_page.h"
+#include "screens/shell/no_workspace_state.h"
 #include "screens/session_follow.h"
 
-#include "screens/workspace_switcher.h"
+#include "screens/shell/workspace_switcher_state.h"
 #include "widgets/guarded.h"
 
 #include <QVariantMap>

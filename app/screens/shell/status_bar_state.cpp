@@ -1,4 +1,4 @@
-#include "screens/home_shell_status.h"
+#include "screens/shell/status_bar_state.h"
 #include "screens/session_follow.h"
 
 #include "protocol/addresses.h"
