@@ -18,14 +18,14 @@ VeskDialog {
             size: 28
             color: VeskColors.danger
         }
-        Text {
+        VeskText {
             Layout.topMargin: 12
             Layout.alignment: Qt.AlignHCenter
             text: dialog.question.title
             color: VeskColors.textPrimary
             font: VeskTheme.titleLarge
         }
-        Text {
+        VeskText {
             Layout.topMargin: 8
             Layout.preferredWidth: 380
             horizontalAlignment: Text.AlignHCenter
@@ -43,6 +43,7 @@ VeskDialog {
             TextButton {
                 objectName: "cancelButton"
                 text: "Cancel"
+                focus: true
                 onClicked: dialog.close()
             }
             FilledButton {

@@ -59,7 +59,7 @@ Flickable {
                 }
             }
         }
-        Text {
+        VeskText {
             Layout.topMargin: 18
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
@@ -68,7 +68,7 @@ Flickable {
             color: VeskColors.textPrimary
             font: VeskTheme.titleLarge
         }
-        Text {
+        VeskText {
             Layout.topMargin: 6
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter

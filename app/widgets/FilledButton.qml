@@ -3,6 +3,9 @@ import QtQuick.Controls
 import Vesk.App
 
 // The filled button of the theme; `danger` makes it the red confirming one.
+// Guarantees: a button named by its text; Tab reaches it and shows the focus
+// ring; Enter, Space and the accessibility press action activate it; a
+// disabled one reports it.
 Button {
     id: button
     property bool danger: false
@@ -16,6 +19,13 @@ Button {
     implicitHeight: 40
     font: VeskTheme.button
     hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: if (button.enabled) button.clicked()
+    Keys.onReturnPressed: if (button.enabled) button.clicked()
+    Keys.onEnterPressed: if (button.enabled) button.clicked()
 
     contentItem: Row {
         spacing: 8
@@ -44,5 +54,8 @@ Button {
             color: "white"
             opacity: button.pressed ? 0.16 : (button.hovered ? 0.10 : 0)
         }
+    }
+    FocusRing {
+        target: button
     }
 }

@@ -2,6 +2,8 @@ import QtQuick
 import Vesk.App
 
 // One Material icon by name: Icon { name: "bolt"; size: 16; color: ... }
+// A picture only: screen readers skip it (the control or text beside it
+// says what it means).
 Text {
     property string name
     property real size: 16
@@ -15,4 +17,5 @@ Text {
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
     renderType: Text.QtRendering
+    Accessible.ignored: true
 }

@@ -2,19 +2,41 @@ import QtQuick
 import QtQuick.Controls
 import Vesk.App
 
-// A round-cornered button holding one icon, with an optional tooltip.
+// A round-cornered button holding one icon. Guarantees: its accessible name
+// is its tooltip `tip` (a button with only an icon has no other text); Tab
+// reaches it and shows the focus ring; Enter, Space and the accessibility
+// press action activate it; a disabled one reports it. The tooltip, with the
+// `shortcut` when one is given ("Run (Enter)"), shows on hover or keyboard
+// focus and hides as soon as the button is pressed, so it never covers the
+// menu or dialog the button opens.
 ToolButton {
     id: button
     property string iconName
     property real iconSize: 18
     property color iconColor: VeskColors.textMuted
     property string tip
+    property string shortcut
+    readonly property string tipText: shortcut !== "" ? tip + " (" + shortcut + ")" : tip
+    // Set by a press, cleared once the pointer and the focus have left.
+    property bool tipDismissed: false
 
     implicitWidth: iconSize + 14
     implicitHeight: iconSize + 14
     padding: 0
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
+
+    Accessible.role: Accessible.Button
+    Accessible.name: tip
+    Accessible.description: shortcut !== "" ? tipText : ""
+    Accessible.onPressAction: if (button.enabled) button.clicked()
+    Keys.onReturnPressed: if (button.enabled) button.clicked()
+    Keys.onEnterPressed: if (button.enabled) button.clicked()
+
+    onPressed: tipDismissed = true
+    onClicked: tipDismissed = true
+    onHoveredChanged: if (!hovered && !activeFocus) tipDismissed = false
+    onActiveFocusChanged: if (!activeFocus && !hovered) tipDismissed = false
 
     contentItem: Icon {
         name: button.iconName
@@ -26,8 +48,13 @@ ToolButton {
         color: "white"
         opacity: button.pressed ? 0.10 : (button.hovered ? 0.06 : 0)
     }
+    FocusRing {
+        target: button
+        anchors.margins: -1
+    }
     VeskToolTip {
-        visible: button.tip !== "" && button.hovered
-        text: button.tip
+        objectName: "tooltip"
+        visible: button.tip !== "" && (button.hovered || button.visualFocus) && !button.tipDismissed
+        text: button.tipText
     }
 }

@@ -3,11 +3,26 @@ import Qt5Compat.GraphicalEffects
 import Vesk.App
 
 // The floating message of a window's MessageHost, 460 wide at the bottom:
-// a tinted round badge with the level's icon, then the text.
+// a tinted round badge with the level's icon, then the text. Guarantees:
+// every message is an alert that screen readers read out when it appears,
+// also when it replaces the one shown.
 Item {
     id: bar
     required property MessageHost host
     readonly property color tint: host.error ? VeskColors.danger : VeskColors.success
+    readonly property int serial: host.serial
+
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: host.text
+    Accessible.description: host.error ? "Error" : ""
+
+    function announceIfShown() {
+        if (visible && host.shown)
+            Accessibility.announce(bar)
+    }
+    // Once every binding has caught up, so the alert reads the new text.
+    onVisibleChanged: Qt.callLater(announceIfShown)
+    onSerialChanged: Qt.callLater(announceIfShown)
 
     width: 460
     height: Math.max(26, label.implicitHeight) + 28

@@ -39,14 +39,14 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Text {
+            VeskText {
                 text: header.title
                 color: VeskColors.textPrimary
                 font: VeskTheme.headlineSmall
                 Layout.fillWidth: true
                 elide: Text.ElideRight
             }
-            Text {
+            VeskText {
                 text: header.subtitle
                 color: VeskColors.textMuted
                 font: VeskTheme.bodySmall

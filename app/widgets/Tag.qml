@@ -3,8 +3,11 @@ import Vesk.App
 
 // A small coloured label. Tag { type: "string" } takes the colour of a value
 // type; Tag { role: "admin" } the colour of a role, with a dot.
+// Screen readers read it as static text.
 Item {
     id: tag
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label
     property string label: type !== "" ? type : role
     property color color: VeskColors.textMuted
     property string icon

@@ -5,6 +5,9 @@ import Vesk.App
 
 // Asked the first time a TLS server shows a certificate the system cannot
 // verify. Only "Trust and connect" answers yes; a tap beside it does nothing.
+// The keyboard starts on "Cancel", the answer that risks nothing. The
+// fingerprint wraps only after a colon, never inside a byte, and copies
+// without the break marks that allow it.
 VeskDialog {
     id: dialog
     objectName: "trustDialog"
@@ -20,14 +23,14 @@ VeskDialog {
                 size: 30
                 color: VeskColors.accent
             }
-            Text {
+            VeskText {
                 Layout.fillWidth: true
                 text: dialog.question.title
                 color: VeskColors.textPrimary
                 font: VeskTheme.titleLarge
             }
         }
-        Text {
+        VeskText {
             objectName: "trustMessage"
             Layout.topMargin: 16
             Layout.fillWidth: true
@@ -53,14 +56,33 @@ VeskDialog {
                 anchors.margins: 12
                 readOnly: true
                 selectByMouse: true
-                wrapMode: TextEdit.WrapAnywhere
-                text: dialog.question.fingerprint
+                // A zero-width space after each colon is the only place a
+                // line may break.
+                wrapMode: TextEdit.Wrap
+                text: Fingerprint.wrappable(dialog.question.fingerprint)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: dialog.question.fingerprint
+                Keys.onPressed: (event) => {
+                    if (event.matches(StandardKey.Copy)) {
+                        copier.text = Fingerprint.plain(fingerprint.selectedText)
+                        copier.selectAll()
+                        copier.copy()
+                        event.accepted = true
+                    }
+                }
                 color: VeskColors.accentLight
                 selectionColor: VeskColors.alpha(VeskColors.accent, 0.45)
                 font: VeskTheme.mono(12.5)
             }
+            // Puts the plain fingerprint on the clipboard (Qt Quick has no
+            // clipboard of its own).
+            TextEdit {
+                id: copier
+                visible: false
+                Accessible.ignored: true
+            }
         }
-        Text {
+        VeskText {
             Layout.topMargin: 14
             Layout.fillWidth: true
             wrapMode: Text.Wrap
@@ -77,6 +99,7 @@ VeskDialog {
             TextButton {
                 objectName: "cancelButton"
                 text: "Cancel"
+                focus: true
                 onClicked: dialog.close()
             }
             FilledButton {

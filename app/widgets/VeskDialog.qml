@@ -5,7 +5,10 @@ import Vesk.App
 
 // The modal dialog of the theme, for one Question: it answers no however it
 // closes, unless a button answered first, and removes itself (and the
-// question) when closed.
+// question) when closed. Guarantees: screen readers know it as a dialog
+// named by the question's title; it takes the keyboard focus when it opens
+// (the control inside marked `focus: true` gets it) and Escape closes it
+// where its close policy allows.
 Dialog {
     id: dialog
     required property Question question
@@ -13,6 +16,9 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    focus: true
+    // The frame Qt Quick shows the dialog in is what screen readers see.
+    Component.onCompleted: contentItem.parent.Accessible.name = question.title
     padding: 24
     topPadding: 24
     bottomPadding: 20

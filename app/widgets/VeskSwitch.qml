@@ -3,12 +3,33 @@ import QtQuick.Controls
 import Vesk.App
 
 // The switch of the theme: a blue track with a white thumb when on, a dark
-// track with a grey thumb when off.
+// track with a grey thumb when off. Guarantees: screen readers know it as a
+// check box named by `label`, with its checked and disabled states; Tab
+// reaches it and shows the focus ring; Space, Enter and the accessibility
+// toggle and press actions flip it.
 Switch {
     id: control
+    property string label
     padding: 0
     spacing: 0
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
+
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: label
+    Accessible.checkable: true
+    Accessible.checked: checked
+    Accessible.onToggleAction: control.flip()
+    Accessible.onPressAction: control.flip()
+    Keys.onReturnPressed: control.flip()
+    Keys.onEnterPressed: control.flip()
+
+    // What a click does: flip, then tell whoever listens to toggled.
+    function flip() {
+        if (!enabled)
+            return
+        toggle()
+        toggled()
+    }
     implicitWidth: 44
     implicitHeight: 24
     indicator: Rectangle {
@@ -34,4 +55,8 @@ Switch {
         }
     }
     contentItem: Item {}
+    FocusRing {
+        target: control
+        radius: 14
+    }
 }

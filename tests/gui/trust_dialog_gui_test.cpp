@@ -4,6 +4,7 @@
 #include "gui_support.h"
 #include "screens/server_fixture.h"
 #include "state/trusted_servers.h"
+#include "widgets/trust_dialog.h"
 
 using namespace vesk;
 using namespace vesk::test;
@@ -39,7 +40,8 @@ private slots:
                  QStringLiteral("This is the first encrypted connection to %1. Its certificate "
                                 "has this SHA-256 fingerprint:")
                      .arg(label));
-        QCOMPARE(w.textOf("fingerprint"), m_server->tlsFingerprint());
+        // Shown with break marks after the colons, read without them.
+        QCOMPARE(plainFingerprint(w.textOf("fingerprint")), m_server->tlsFingerprint());
         QVERIFY(w.form()->busy());
         // A tap beside the dialog leaves it open.
         w.clickAt(QPoint(8, 8));

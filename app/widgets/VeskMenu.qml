@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Vesk.App
+
+// A menu of MenuLines (workspaces, servers): a raised card of lines built by
+// a state object when the menu opens. Headers and dividers cannot be chosen;
+// choosing an item closes the menu and reports its index. It is a Menu only
+// for what screen readers are told; its lines are its own.
+//
+// Guarantees: screen readers know it as a menu named by its `title`; when it
+// opens, the keyboard focus goes to its first item; Up and Down move the
+// highlight (and the focus) over the items, skipping headers and dividers
+// and wrapping round, Home and End go to the first and the last; Enter or
+// Space chooses; Escape closes it and gives the focus back to where it was.
+Menu {
+    id: menu
+    property var entries: []
+    // The index of the highlighted line, or -1.
+    property int current: -1
+    signal chosen(int index)
+
+    padding: 6
+    modal: false
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+
+    // Named on the frame Qt Quick shows the menu in, which is what screen
+    // readers see.
+    onAboutToShow: {
+        current = -1
+        contentItem.parent.Accessible.name = title
+    }
+    onOpened: highlight(step(-1, 1))
+    onEntriesChanged: if (visible) highlight(step(-1, 1))
+
+    // The next item from `from` in direction `by` (+1 or -1), round the end.
+    function step(from, by) {
+        const count = entries.length
+        for (let n = 1; n <= count; ++n) {
+            const i = ((from + by * n) % count + count) % count
+            if (entries[i].kind === "item")
+                return i
+        }
+        return -1
+    }
+    function highlight(index) {
+        current = index
+        const line = index >= 0 ? lines.itemAt(index) : null
+        if (line)
+            line.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    function choose(index) {
+        close()
+        chosen(index)
+    }
+
+    enter: Transition {
+        ParallelAnimation {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 140 }
+            NumberAnimation { property: "scale"; from: 0.97; to: 1; duration: 160; easing.type: Easing.OutCubic }
+        }
+    }
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 100 }
+    }
+
+    background: Item {
+        RectangularGlow {
+            anchors.fill: card
+            anchors.topMargin: 6
+            glowRadius: 18
+            cornerRadius: 10 + glowRadius
+            color: "#AA000000"
+        }
+        Rectangle {
+            id: card
+            anchors.fill: parent
+            radius: 10
+            color: VeskColors.raised
+            border.color: VeskColors.borderStrong
+            border.width: 1
+        }
+    }
+
+    contentItem: Column {
+        spacing: 0
+        focus: true
+        Keys.onUpPressed: menu.highlight(menu.step(menu.current < 0 ? 0 : menu.current, -1))
+        Keys.onDownPressed: menu.highlight(menu.step(menu.current, 1))
+        Keys.onPressed: (event) => {
+            if (event.key === Qt.Key_Home) {
+                menu.highlight(menu.step(-1, 1))
+                event.accepted = true
+            } else if (event.key === Qt.Key_End) {
+                menu.highlight(menu.step(0, -1))
+                event.accepted = true
+            } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+                // The focus stays in an open menu; Escape leaves it.
+                event.accepted = true
+            }
+        }
+        Repeater {
+            id: lines
+            model: menu.entries
+            delegate: MenuLine {
+                required property var modelData
+                width: menu.availableWidth
+                entry: modelData
+                highlighted: menu.current === index
+                onHovered: menu.current = index
+                onChosen: menu.choose(index)
+            }
+        }
+    }
+}
