@@ -20,14 +20,16 @@ Item {
 
     function openNewKey() {
         if (!browser.canCreate)
-            return
-        newKeyDialog.createObject(screen, { session: screen.session }).open()
+            return;
+        newKeyDialog.createObject(screen, {
+                "session": screen.session
+            }).open();
     }
 
     Component {
         id: newKeyDialog
         NewKeyDialog {
-            onCreated: (name) => browser.keyCreated(name)
+            onCreated: name => browser.keyCreated(name)
         }
     }
 
@@ -95,7 +97,7 @@ Item {
                 browser: browser
                 onDeleteRequested: {
                     if (screen.detail !== null && screen.detail.detailState.canWrite)
-                        screen.detail.detailState.deleteKey()
+                        screen.detail.detailState.deleteKey();
                 }
             }
 
@@ -117,18 +119,23 @@ Item {
                 // One detail per workspace and key: another key, or the same
                 // name in another workspace, gets a fresh one.
                 Repeater {
-                    model: browser.detailId !== "" ? [{ id: browser.detailId, key: browser.detailKey }] : []
+                    model: browser.detailId !== "" ? [{
+                            "id": browser.detailId,
+                            "key": browser.detailKey
+                        }] : []
                     delegate: KeyDetail {
+                        id: keyDetail
                         required property var modelData
                         objectName: "keyDetail"
                         width: parent ? parent.width : 0
                         height: parent ? parent.height : 0
                         session: screen.session
                         key: modelData.key
-                        onGone: (key) => browser.keyGone(key)
-                        onRenamed: (name) => browser.keyRenamed(name)
-                        Component.onCompleted: screen.detail = this
-                        Component.onDestruction: if (screen.detail === this) screen.detail = null
+                        onGone: key => browser.keyGone(key)
+                        onRenamed: name => browser.keyRenamed(name)
+                        Component.onCompleted: screen.detail = keyDetail
+                        Component.onDestruction: if (screen.detail === keyDetail)
+                            screen.detail = null
                     }
                 }
             }

@@ -11,12 +11,14 @@ VeskDialog {
     objectName: "expiryDialog"
     property string prefill
     title: question.title
-    header: Item { visible: false }
+    header: Item {
+        visible: false
+    }
     width: 360
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: {
-        field.forceActiveFocus()
-        field.selectAll()
+        field.forceActiveFocus();
+        field.selectAll();
     }
 
     contentItem: ColumnLayout {
@@ -46,9 +48,14 @@ VeskDialog {
             text: dialog.prefill
             placeholderText: dialog.question.hint
             inputMethodHints: Qt.ImhDigitsOnly
-            validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
+            validator: RegularExpressionValidator {
+                regularExpression: /[0-9]*/
+            }
             Accessible.name: "Seconds"
-            onAccepted: { dialog.question.submit(text); dialog.close() }
+            onAccepted: {
+                dialog.question.submit(text);
+                dialog.close();
+            }
             trailing: Text {
                 text: "seconds"
                 color: VeskColors.textMuted
@@ -68,7 +75,10 @@ VeskDialog {
             FilledButton {
                 objectName: "confirmButton"
                 text: dialog.question.confirmLabel
-                onClicked: { dialog.question.submit(field.text); dialog.close() }
+                onClicked: {
+                    dialog.question.submit(field.text);
+                    dialog.close();
+                }
             }
         }
     }

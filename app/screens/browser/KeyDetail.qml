@@ -9,46 +9,69 @@ Item {
     id: detail
     required property Session session
     required property string key
-    readonly property alias detailState: state
+    readonly property alias detailState: keyState
 
     signal gone(string key)
     signal renamed(string name)
 
     KeyDetailState {
-        id: state
+        id: keyState
         objectName: "keyDetailState"
         session: detail.session
         key: detail.key
         onGone: detail.gone(detail.key)
-        onRenamed: (name) => detail.renamed(name)
-        onRenamePrompted: (prompt) => renameDialog.createObject(detail, { question: prompt, prefill: detail.key }).open()
-        onExpiryPrompted: (prompt) => expiryDialog.createObject(detail, { question: prompt, prefill: state.expiryPrefill }).open()
+        onRenamed: name => detail.renamed(name)
+        onRenamePrompted: prompt => renameDialog.createObject(detail, {
+                    "question": prompt,
+                    "prefill": detail.key
+                }).open()
+        onExpiryPrompted: prompt => expiryDialog.createObject(detail, {
+                    "question": prompt,
+                    "prefill": keyState.expiryPrefill
+                }).open()
     }
 
     Component {
         id: renameDialog
-        RenameKeyDialog {}
+        RenameKeyDialog {
+        }
     }
     Component {
         id: expiryDialog
-        ExpiryDialog {}
+        ExpiryDialog {
+        }
     }
 
     Skeleton {
         objectName: "detailSkeleton"
-        visible: state.phase === "loading"
+        visible: keyState.phase === "loading"
         width: parent.width
         height: 160
-        SkeletonBox { x: 0; y: 4; width: Math.min(260, detail.width * 0.5); height: 18 }
-        SkeletonBox { x: 0; y: 40; width: Math.min(420, detail.width * 0.8); height: 12 }
-        SkeletonBox { x: 0; y: 72; width: Math.min(340, detail.width * 0.65); height: 12 }
+        SkeletonBox {
+            x: 0
+            y: 4
+            width: Math.min(260, detail.width * 0.5)
+            height: 18
+        }
+        SkeletonBox {
+            x: 0
+            y: 40
+            width: Math.min(420, detail.width * 0.8)
+            height: 12
+        }
+        SkeletonBox {
+            x: 0
+            y: 72
+            width: Math.min(340, detail.width * 0.65)
+            height: 12
+        }
     }
 
     Notice {
         objectName: "detailLoadError"
-        visible: state.phase === "failed"
+        visible: keyState.phase === "failed"
         width: parent.width
-        text: state.error
+        text: keyState.error
         tint: VeskColors.danger
         icon: "error_outline"
         Accessible.role: Accessible.AlertMessage
@@ -57,7 +80,7 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
-        visible: state.phase === "ready"
+        visible: keyState.phase === "ready"
         spacing: 12
 
         RowLayout {
@@ -82,23 +105,23 @@ Item {
                 iconName: "content_copy"
                 tip: "Copy value"
                 Accessible.name: "Copy value"
-                onClicked: state.copyValue()
+                onClicked: keyState.copyValue()
             }
             IconButton {
                 objectName: "renameButton"
                 iconName: "drive_file_rename_outline"
                 tip: "Rename"
                 Accessible.name: "Rename"
-                enabled: state.canWrite
-                onClicked: state.rename()
+                enabled: keyState.canWrite
+                onClicked: keyState.rename()
             }
             IconButton {
                 objectName: "expiryButton"
                 iconName: "timer"
                 tip: "Expiry"
                 Accessible.name: "Expiry"
-                enabled: state.canWrite
-                onClicked: state.expiry()
+                enabled: keyState.canWrite
+                onClicked: keyState.expiry()
             }
             IconButton {
                 objectName: "deleteButton"
@@ -107,8 +130,8 @@ Item {
                 tip: "Delete (Del)"
                 Accessible.name: "Delete"
                 Accessible.description: "Delete"
-                enabled: state.canWrite
-                onClicked: state.deleteKey()
+                enabled: keyState.canWrite
+                onClicked: keyState.deleteKey()
             }
         }
 
@@ -117,43 +140,43 @@ Item {
             spacing: 14
             TypePicker {
                 objectName: "typePicker"
-                kind: state.kind
-                kinds: state.kinds
-                enabled: state.canEdit
-                onChosen: (kind) => state.changeType(kind)
+                kind: keyState.kind
+                kinds: keyState.kinds
+                enabled: keyState.canEdit
+                onChosen: kind => keyState.changeType(kind)
             }
             TextTreeSwitch {
                 objectName: "textTreeSwitch"
-                visible: state.treeSwitchShown
-                tree: state.treeView
-                onToggled: (tree) => state.treeView = tree
+                visible: keyState.treeSwitchShown
+                tree: keyState.treeView
+                onToggled: tree => keyState.treeView = tree
             }
             KeyFact {
                 objectName: "modifiedFact"
                 icon: "update"
-                text: state.modifiedText
+                text: keyState.modifiedText
             }
             KeyFact {
                 objectName: "expiryFact"
-                visible: !state.expires
+                visible: !keyState.expires
                 icon: "all_inclusive"
                 text: "Never expires"
             }
             Loader {
-                active: state.expires
+                active: keyState.expires
                 visible: active
                 sourceComponent: Countdown {
                     objectName: "detailCountdown"
-                    ttl: state.ttl
-                    loadedAt: state.loadedAt
+                    ttl: keyState.ttl
+                    loadedAt: keyState.loadedAt
                     prefix: "Expires in "
                     fontSize: 12.5
-                    onExpired: state.load()
+                    onExpired: keyState.load()
                 }
             }
             KeyFact {
                 objectName: "msgpackFact"
-                visible: state.msgpack
+                visible: keyState.msgpack
                 icon: "memory"
                 text: "Stored as MessagePack"
             }
@@ -169,14 +192,14 @@ Item {
             objectName: "valueBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            detailState: state
+            detailState: keyState
         }
 
         Notice {
             objectName: "detailError"
             Layout.fillWidth: true
-            visible: state.hasError
-            text: state.error
+            visible: keyState.hasError
+            text: keyState.error
             tint: VeskColors.danger
             icon: "error_outline"
             Accessible.role: Accessible.AlertMessage
@@ -195,25 +218,25 @@ Item {
             Text {
                 objectName: "detailStatus"
                 Layout.fillWidth: true
-                text: state.statusText
-                color: state.statusWarns ? VeskColors.warning : VeskColors.textMuted
+                text: keyState.statusText
+                color: keyState.statusWarns ? VeskColors.warning : VeskColors.textMuted
                 font: VeskTheme.bodySmall
                 elide: Text.ElideRight
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            RevertButton {
+            OutlinedAction {
                 objectName: "revertButton"
                 text: "Revert"
-                enabled: state.canRevert
-                onClicked: state.revert()
+                enabled: keyState.canRevert
+                onClicked: keyState.revert()
             }
             FilledButton {
                 objectName: "saveButton"
-                text: state.saveLabel
-                enabled: state.canSave
+                text: keyState.saveLabel
+                enabled: keyState.canSave
                 Accessible.description: "Ctrl+S"
-                onClicked: state.save()
+                onClicked: keyState.save()
                 VeskToolTip {
                     visible: parent.hovered
                     text: "Save (Ctrl+S)"

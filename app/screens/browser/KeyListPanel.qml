@@ -8,13 +8,13 @@ Panel {
     id: panel
     required property BrowserScreenState browser
     // Delete was pressed on the list.
-    signal deleteRequested()
+    signal deleteRequested
 
     inset: 0
 
     function focusFilter() {
-        filter.forceActiveFocus()
-        filter.selectAll()
+        filter.forceActiveFocus();
+        filter.selectAll();
     }
 
     ColumnLayout {
@@ -33,13 +33,13 @@ Panel {
             Accessible.description: "Ctrl+F"
             text: panel.browser.filterText
             onTextEdited: panel.browser.filterText = text
-            Keys.onEscapePressed: (event) => {
-                event.accepted = panel.browser.filtering
-                panel.browser.clearFilter()
+            Keys.onEscapePressed: event => {
+                event.accepted = panel.browser.filtering;
+                panel.browser.clearFilter();
             }
             Keys.onDownPressed: {
                 if (panel.browser.moveSelection(1))
-                    list.forceActiveFocus()
+                    list.forceActiveFocus();
             }
             trailing: IconButton {
                 objectName: "clearFilterButton"
@@ -49,8 +49,8 @@ Panel {
                 tip: "Clear the filter (Esc)"
                 Accessible.name: "Clear the filter"
                 onClicked: {
-                    panel.browser.clearFilter()
-                    filter.forceActiveFocus()
+                    panel.browser.clearFilter();
+                    filter.forceActiveFocus();
                 }
             }
         }
@@ -113,16 +113,17 @@ Panel {
                 keyNavigationEnabled: false
                 currentIndex: panel.browser.selectedRow
                 highlightFollowsCurrentItem: false
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar {
+                }
                 Accessible.role: Accessible.List
                 Accessible.name: "Keys"
 
                 delegate: KeyListRow {
                     width: ListView.view.width
                     loadedAt: panel.browser.loadedAt
-                    onChosen: (key) => {
-                        panel.browser.select(key)
-                        list.forceActiveFocus()
+                    onChosen: key => {
+                        panel.browser.select(key);
+                        list.forceActiveFocus();
                     }
                     onExpired: panel.browser.load()
                 }
@@ -134,7 +135,7 @@ Panel {
                     target: panel.browser
                     function onSelectionChanged() {
                         if (panel.browser.selectedRow >= 0)
-                            list.positionViewAtIndex(panel.browser.selectedRow, ListView.Contain)
+                            list.positionViewAtIndex(panel.browser.selectedRow, ListView.Contain);
                     }
                 }
             }

@@ -18,7 +18,7 @@ ItemDelegate {
     property date loadedAt
 
     signal chosen(string key)
-    signal expired()
+    signal expired
 
     objectName: "keyRow_" + key
     height: 40
@@ -43,13 +43,24 @@ ItemDelegate {
         Item {
             anchors.fill: parent
             opacity: row.selected ? 1 : 0
-            Behavior on opacity { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
+            Behavior on opacity  {
+                NumberAnimation {
+                    duration: 140
+                    easing.type: Easing.OutCubic
+                }
+            }
             Rectangle {
                 anchors.fill: parent
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: VeskColors.alpha(VeskColors.accent, 0.14) }
-                    GradientStop { position: 1; color: VeskColors.alpha(VeskColors.accent, 0.0) }
+                    GradientStop {
+                        position: 0
+                        color: VeskColors.alpha(VeskColors.accent, 0.14)
+                    }
+                    GradientStop {
+                        position: 1
+                        color: VeskColors.alpha(VeskColors.accent, 0.0)
+                    }
                 }
             }
             Rectangle {
@@ -60,7 +71,12 @@ ItemDelegate {
                 transform: Scale {
                     origin.y: row.height / 2
                     yScale: row.selected ? 1 : 0.4
-                    Behavior on yScale { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
+                    Behavior on yScale  {
+                        NumberAnimation {
+                            duration: 140
+                            easing.type: Easing.OutCubic
+                        }
+                    }
                 }
             }
         }

@@ -17,7 +17,7 @@ Item {
         text: body.detailState.valueText
         enabled: body.detailState.canEdit
         fillHeight: true
-        onEdited: (text) => body.detailState.edited(text)
+        onEdited: text => body.detailState.edited(text)
     }
 
     Loader {
@@ -47,7 +47,7 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            RevertButton {
+            OutlinedAction {
                 objectName: "wholeTextButton"
                 text: "Load the whole value"
                 onClicked: body.detailState.showWholeText()
@@ -59,7 +59,8 @@ Item {
                 contentWidth: previewText.implicitWidth
                 contentHeight: previewText.implicitHeight
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar {
+                }
                 TextEdit {
                     id: previewText
                     objectName: "valuePreview"

@@ -8,7 +8,7 @@ Button {
     id: chip
     property string kind
     property bool chosen: false
-    signal picked()
+    signal picked
 
     objectName: "kindChip_" + kind
     readonly property color tint: chosen ? VeskColors.ofType(kind) : VeskColors.textMuted
@@ -26,8 +26,8 @@ Button {
     Accessible.name: kind
     Accessible.checked: chosen
     onClicked: {
-        checked = Qt.binding(() => chip.chosen)
-        chip.picked()
+        checked = Qt.binding(() => chip.chosen);
+        chip.picked();
     }
 
     contentItem: Text {

@@ -13,7 +13,9 @@ Dialog {
     signal created(string name)
 
     title: "New key"
-    header: Item { visible: false }
+    header: Item {
+        visible: false
+    }
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: 480
@@ -24,16 +26,34 @@ Dialog {
     onOpened: nameField.forceActiveFocus()
     onClosed: destroy()
 
-    Overlay.modal: Rectangle { color: VeskColors.scrim }
+    Overlay.modal: Rectangle {
+        color: VeskColors.scrim
+    }
 
     enter: Transition {
         ParallelAnimation {
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 160 }
-            NumberAnimation { property: "scale"; from: 0.96; to: 1; duration: 200; easing.type: Easing.OutCubic }
+            NumberAnimation {
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: 160
+            }
+            NumberAnimation {
+                property: "scale"
+                from: 0.96
+                to: 1
+                duration: 200
+                easing.type: Easing.OutCubic
+            }
         }
     }
     exit: Transition {
-        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 }
+        NumberAnimation {
+            property: "opacity"
+            from: 1
+            to: 0
+            duration: 120
+        }
     }
 
     background: Item {
@@ -58,9 +78,9 @@ Dialog {
         id: newKey
         objectName: "newKeyState"
         session: dialog.session
-        onCreated: (name) => {
-            dialog.created(name)
-            dialog.close()
+        onCreated: name => {
+            dialog.created(name);
+            dialog.close();
         }
     }
 
@@ -74,7 +94,10 @@ Dialog {
             font: VeskTheme.titleLarge
         }
 
-        DialogCaption { text: "Name"; Layout.topMargin: 18 }
+        DialogCaption {
+            text: "Name"
+            Layout.topMargin: 18
+        }
         VeskTextField {
             id: nameField
             objectName: "newKeyName"
@@ -88,7 +111,10 @@ Dialog {
             onAccepted: newKey.create()
         }
 
-        DialogCaption { text: "Type"; Layout.topMargin: 16 }
+        DialogCaption {
+            text: "Type"
+            Layout.topMargin: 16
+        }
         Flow {
             Layout.fillWidth: true
             spacing: 6
@@ -104,7 +130,10 @@ Dialog {
             }
         }
 
-        DialogCaption { text: "Value"; Layout.topMargin: 16 }
+        DialogCaption {
+            text: "Value"
+            Layout.topMargin: 16
+        }
         ValueEditor {
             objectName: "newKeyValue"
             Layout.fillWidth: true
@@ -112,16 +141,21 @@ Dialog {
             text: newKey.valueText
             enabled: !newKey.creating
             fillHeight: false
-            onEdited: (text) => newKey.valueText = text
+            onEdited: text => newKey.valueText = text
         }
 
-        DialogCaption { text: "Expiry (optional)"; Layout.topMargin: 16 }
+        DialogCaption {
+            text: "Expiry (optional)"
+            Layout.topMargin: 16
+        }
         VeskTextField {
             objectName: "newKeyExpiry"
             Layout.preferredWidth: 220
             placeholderText: "Never"
             inputMethodHints: Qt.ImhDigitsOnly
-            validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
+            validator: RegularExpressionValidator {
+                regularExpression: /[0-9]*/
+            }
             Accessible.name: "Expiry (optional)"
             text: newKey.expiryText
             enabled: !newKey.creating

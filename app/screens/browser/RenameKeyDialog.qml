@@ -10,12 +10,14 @@ VeskDialog {
     objectName: "renameDialog"
     property string prefill
     title: question.title
-    header: Item { visible: false }
+    header: Item {
+        visible: false
+    }
     width: 420
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: {
-        field.forceActiveFocus()
-        field.selectAll()
+        field.forceActiveFocus();
+        field.selectAll();
     }
 
     contentItem: ColumnLayout {
@@ -35,7 +37,10 @@ VeskDialog {
             font: VeskTheme.mono(13.5)
             text: dialog.prefill
             Accessible.name: "New name"
-            onAccepted: { dialog.question.submit(text); dialog.close() }
+            onAccepted: {
+                dialog.question.submit(text);
+                dialog.close();
+            }
         }
         RowLayout {
             Layout.topMargin: 20
@@ -49,7 +54,10 @@ VeskDialog {
             FilledButton {
                 objectName: "confirmButton"
                 text: dialog.question.confirmLabel
-                onClicked: { dialog.question.submit(field.text); dialog.close() }
+                onClicked: {
+                    dialog.question.submit(field.text);
+                    dialog.close();
+                }
             }
         }
     }

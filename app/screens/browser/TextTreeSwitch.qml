@@ -11,7 +11,13 @@ Row {
     height: 28
 
     Repeater {
-        model: [{ label: "Text", tree: false }, { label: "Tree", tree: true }]
+        model: [{
+                "label": "Text",
+                "tree": false
+            }, {
+                "label": "Tree",
+                "tree": true
+            }]
         delegate: Button {
             id: segment
             required property var modelData
@@ -32,9 +38,9 @@ Row {
             Accessible.name: text
             Accessible.checked: chosen
             onClicked: {
-                checked = Qt.binding(() => segment.chosen)
+                checked = Qt.binding(() => segment.chosen);
                 if (!chosen)
-                    choice.toggled(modelData.tree)
+                    choice.toggled(modelData.tree);
             }
             contentItem: Text {
                 text: segment.text

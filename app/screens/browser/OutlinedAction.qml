@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Vesk.App
 
-// The outlined button beside Save: it gives up the edits.
+// The outlined button of the data screen: Revert, "Load the whole value".
 Button {
     id: button
     leftPadding: 18
