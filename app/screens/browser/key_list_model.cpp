@@ -2,6 +2,10 @@
 
 #include "widgets/formatting.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 namespace vesk {
 
 KeyListModel::KeyListModel(QObject *parent) : QAbstractListModel(parent) {}
@@ -41,9 +45,67 @@ QHash<int, QByteArray> KeyListModel::roleNames() const {
 }
 
 void KeyListModel::setRows(QList<KeyRow> rows) {
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
+    // Rows that stay keep their delegates, and with them the scroll position:
+    // gone keys are removed, new ones inserted, changed ones updated.
+    QSet<QString> wanted;
+    wanted.reserve(rows.size());
+    for (const KeyRow &row : rows)
+        wanted.insert(row.key);
+    const bool anyStays = std::any_of(m_rows.cbegin(), m_rows.cend(),
+                                      [&](const KeyRow &row) { return wanted.contains(row.key); });
+    if (!anyStays) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        return;
+    }
+    for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
+        if (wanted.contains(m_rows.at(i).key))
+            continue;
+        qsizetype first = i;
+        while (first > 0 && !wanted.contains(m_rows.at(first - 1).key))
+            --first;
+        beginRemoveRows({}, int(first), int(i));
+        m_rows.remove(first, i - first + 1);
+        endRemoveRows();
+        i = first;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        KeyRow &next = rows[i];
+        if (i < m_rows.size() && m_rows.at(i).key == next.key) {
+            if (!(m_rows.at(i) == next)) {
+                m_rows[i] = std::move(next);
+                emit dataChanged(index(int(i)), index(int(i)));
+            }
+            continue;
+        }
+        qsizetype from = -1;
+        for (qsizetype j = i + 1; j < m_rows.size(); ++j) {
+            if (m_rows.at(j).key == next.key) {
+                from = j;
+                break;
+            }
+        }
+        if (from < 0) {
+            beginInsertRows({}, int(i), int(i));
+            m_rows.insert(i, std::move(next));
+            endInsertRows();
+            continue;
+        }
+        beginMoveRows({}, int(from), int(from), {}, int(i));
+        m_rows.move(from, i);
+        endMoveRows();
+        if (!(m_rows.at(i) == next)) {
+            m_rows[i] = std::move(next);
+            emit dataChanged(index(int(i)), index(int(i)));
+        }
+    }
+    // Duplicate keys in a reply leave rows beyond the reply's length.
+    if (m_rows.size() > rows.size()) {
+        beginRemoveRows({}, int(rows.size()), int(m_rows.size() - 1));
+        m_rows.resize(rows.size());
+        endRemoveRows();
+    }
 }
 
 int KeyListModel::indexOf(const QString &key) const {
