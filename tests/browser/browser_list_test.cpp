@@ -269,6 +269,30 @@ private slots:
         QCOMPARE(f.state->detailId(), QString());
     }
 
+    // A reload removes and inserts only what changed: the rows that stay
+    // keep their delegates (and the list its scroll position).
+    void aReloadKeepsTheRowsThatStay() {
+        ListFixture f;
+        QVERIFY(f.answer(R"({"keys": [{"key": "a", "type": "string"}, {"key": "b", "type": "string"},
+                                      {"key": "c", "type": "string"}]})"));
+        KeyListModel *model = f.state->keys();
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        f.state->load();
+        QVERIFY(f.answer(R"({"keys": [{"key": "a", "type": "string"}, {"key": "c", "type": "number"},
+                                      {"key": "d", "type": "string"}]})"));
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(changed.size(), 1);
+        QStringList keys;
+        for (const KeyRow &row : model->rows())
+            keys << row.key + u'/' + row.kind;
+        QCOMPARE(keys, (QStringList{"a/string", "c/number", "d/string"}));
+    }
+
     // Every change of the session's revision reloads, and only a change.
     void revisionMovesReload() {
         ListFixture f;
