@@ -12,69 +12,17 @@ Item {
     ValueEditor {
         objectName: "valueEditor"
         anchors.fill: parent
-        visible: !body.detailState.showsTree && !body.detailState.textLimited
+        visible: !body.detailState.showsTree
         kind: body.detailState.kind
-        text: body.detailState.valueText
-        enabled: body.detailState.canEdit
-        fillHeight: true
-        onEdited: text => body.detailState.edited(text)
-    }
-
-    Loader {
-        anchors.fill: parent
-        active: !body.detailState.showsTree && body.detailState.textLimited
-        sourceComponent: preview
+        value: body.detailState.value
+        editable: body.detailState.canEdit
+        fillsHeight: true
     }
 
     Loader {
         anchors.fill: parent
         active: body.detailState.showsTree
         sourceComponent: body.detailState.treeParses ? tree : broken
-    }
-
-    // The first part of a long text, read-only: laying out megabytes at
-    // once would hold the window still for seconds.
-    Component {
-        id: preview
-        ColumnLayout {
-            spacing: 10
-            Notice {
-                objectName: "limitNotice"
-                Layout.fillWidth: true
-                text: body.detailState.limitNotice
-                tint: VeskColors.accentLight
-                icon: "info_outline"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            OutlinedAction {
-                objectName: "wholeTextButton"
-                text: "Load the whole value"
-                onClicked: body.detailState.showWholeText()
-            }
-            Flickable {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                clip: true
-                contentWidth: previewText.implicitWidth
-                contentHeight: previewText.implicitHeight
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {
-                }
-                TextEdit {
-                    id: previewText
-                    objectName: "valuePreview"
-                    text: body.detailState.previewText
-                    readOnly: true
-                    selectByMouse: true
-                    font: VeskTheme.mono(13.5)
-                    color: VeskColors.textMuted
-                    selectionColor: VeskColors.alpha(VeskColors.accent, 0.45)
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: "Value, first part"
-                }
-            }
-        }
     }
 
     Component {

@@ -54,7 +54,11 @@ QString textForKind(const QString &kind, const QString &text) {
 
 } // namespace
 
-KeyDetailState::KeyDetailState(QObject *parent) : QObject(parent) {}
+KeyDetailState::KeyDetailState(QObject *parent) : QObject(parent), m_value(new ValueText(this)) {
+    connect(m_value, &ValueText::textChanged, this, &KeyDetailState::onText);
+    // Any edit takes the error notice away.
+    connect(m_value, &ValueText::edited, this, [this] { setError(std::nullopt); });
+}
 
 KeyDetailState::~KeyDetailState() = default;
 
@@ -93,19 +97,15 @@ void KeyDetailState::onSession() {
         _load();
 }
 
-void KeyDetailState::setValueText(const QString &text) {
-    if (m_valueText == text)
-        return;
-    const bool wasDirty = dirty();
-    m_valueText = text;
-    emit valueTextChanged();
-    if (dirty() != wasDirty)
-        emit changed();
+void KeyDetailState::setText(const QString &text) {
+    m_value->setText(text);
 }
 
-void KeyDetailState::edited(const QString &text) {
-    setValueText(text);
-    setError(std::nullopt);
+void KeyDetailState::onText() {
+    if (dirty() == m_wasDirty)
+        return;
+    m_wasDirty = dirty();
+    emit changed();
 }
 
 QString KeyDetailState::phase() const {
@@ -121,7 +121,7 @@ QStringList KeyDetailState::kinds() const {
 bool KeyDetailState::dirty() const {
     if (!m_stored)
         return false;
-    return m_kind != textOf(member(*m_stored, "type")) || m_valueText != m_loadedText;
+    return m_kind != textOf(member(*m_stored, "type")) || m_value->text() != m_loadedText;
 }
 
 bool KeyDetailState::canWrite() const {
@@ -164,29 +164,6 @@ void KeyDetailState::setTreeView(bool tree) {
     emit changed();
 }
 
-QString KeyDetailState::previewText() const {
-    if (!textLimited())
-        return {};
-    // Cut at a line end, so the preview never shows half a line.
-    const qsizetype end = m_valueText.lastIndexOf(u'\n', previewLength);
-    return m_valueText.left(end > 0 ? end : previewLength);
-}
-
-QString KeyDetailState::limitNotice() const {
-    if (!textLimited())
-        return {};
-    return QStringLiteral("This value is %1 of text: the first %2 are shown. The tree shows all "
-                          "of it; load the whole text to edit it here.")
-        .arg(humanSize(double(m_valueText.size())), humanSize(double(previewLength)));
-}
-
-void KeyDetailState::showWholeText() {
-    if (m_wholeText)
-        return;
-    m_wholeText = true;
-    emit changed();
-}
-
 void KeyDetailState::updateTree() {
     if (!showsTree()) {
         // Nothing of a tree is kept while the text is on view.
@@ -196,12 +173,12 @@ void KeyDetailState::updateTree() {
         }
         return;
     }
-    if (m_valueText == m_loadedText && m_storedValue) {
+    if (m_value->text() == m_loadedText && m_storedValue) {
         m_tree = JsonTreeValue(m_storedValue);
         m_treeParses = true;
     } else {
         try {
-            m_tree = JsonTreeValue(json::parse(m_valueText.toUtf8()));
+            m_tree = JsonTreeValue(json::parse(m_value->text().toUtf8()));
             m_treeParses = true;
         } catch (const VeskException &) {
             m_tree = {};
@@ -257,9 +234,9 @@ bool KeyDetailState::apply(bj::object reply) {
     m_ttl = wholeNumber(member(*m_stored, "ttl"));
     m_kind = textOf(member(*m_stored, "type"));
     m_loadedText = valueToText(m_kind, *m_storedValue);
-    m_valueText = m_loadedText;
     m_error.reset();
-    emit valueTextChanged();
+    setText(m_loadedText);
+    m_wasDirty = dirty();
     updateTree();
     emit changed();
     return true;
@@ -300,7 +277,7 @@ QCoro::Task<void> KeyDetailState::_save() {
         co_return;
     bj::value value;
     try {
-        value = textToValue(m_kind, m_valueText);
+        value = textToValue(m_kind, m_value->text());
     } catch (const ValueFormatError &e) {
         setError(e.message());
         co_return;
@@ -335,7 +312,8 @@ void KeyDetailState::revert() {
         return;
     m_kind = textOf(member(*m_stored, "type"));
     m_error.reset();
-    setValueText(m_loadedText);
+    setText(m_loadedText);
+    m_wasDirty = dirty();
     updateTree();
     emit changed();
 }
@@ -345,14 +323,15 @@ void KeyDetailState::changeType(const QString &kind) {
         return;
     m_kind = kind;
     m_error.reset();
-    setValueText(textForKind(kind, m_valueText));
+    setText(textForKind(kind, m_value->text()));
+    m_wasDirty = dirty();
     updateTree();
     emit changed();
 }
 
 void KeyDetailState::copyValue() {
     if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(m_valueText);
+        clipboard->setText(m_value->text());
     report(QStringLiteral("Value copied."), false);
 }
 

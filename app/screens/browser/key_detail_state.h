@@ -3,6 +3,7 @@
 #include "json_tree_value.h"
 #include "protocol/json.h"
 #include "state/session.h"
+#include "value_text.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -37,7 +38,7 @@ class KeyDetailState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(vesk::Session *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
     Q_PROPERTY(QString key READ key WRITE setKey NOTIFY keyChanged REQUIRED)
     // The text the value editor edits.
-    Q_PROPERTY(QString valueText READ valueText WRITE setValueText NOTIFY valueTextChanged)
+    Q_PROPERTY(vesk::ValueText *value READ value CONSTANT)
 
     // What is shown in place of the detail: "loading" before the first
     // reply, "failed" when the first load failed, "ready" once a value is
@@ -71,19 +72,10 @@ class KeyDetailState : public QObject, public QQmlParserStatus {
     // while the text is not valid JSON.
     Q_PROPERTY(vesk::JsonTreeValue treeValue READ treeValue NOTIFY treeChanged)
     Q_PROPERTY(bool treeParses READ treeParses NOTIFY treeChanged)
-    // A text too long for the editor to take without stalling is shown as
-    // its first part, read-only, until the user asks for the whole of it.
-    Q_PROPERTY(bool textLimited READ textLimited NOTIFY changed)
-    Q_PROPERTY(QString previewText READ previewText NOTIFY changed)
-    Q_PROPERTY(QString limitNotice READ limitNotice NOTIFY changed)
     // What the expiry dialog starts with: the stored seconds, or "".
     Q_PROPERTY(QString expiryPrefill READ expiryPrefill NOTIFY changed)
 
 public:
-    // Longer texts open as a preview of their first part (characters).
-    static constexpr qsizetype editorLimit = 256 * 1024;
-    static constexpr qsizetype previewLength = 64 * 1024;
-
     explicit KeyDetailState(QObject *parent = nullptr);
     ~KeyDetailState() override;
 
@@ -101,10 +93,8 @@ public:
     Q_INVOKABLE void rename() { _rename(); }
     Q_INVOKABLE void expiry() { _expiry(); }
     Q_INVOKABLE void deleteKey() { _delete(); }
-    // Hands the whole text to the editor, however long it is.
-    Q_INVOKABLE void showWholeText();
-    // The value editor changed the text: the error notice goes.
-    Q_INVOKABLE void edited(const QString &text);
+    // The user changed the text (what the value editor does).
+    Q_INVOKABLE void edited(const QString &text) { m_value->edit(text); }
 
     QCoro::Task<void> _load();
     QCoro::Task<void> _save();
@@ -116,8 +106,8 @@ public:
     void setSession(Session *session);
     QString key() const { return m_key; }
     void setKey(const QString &key);
-    QString valueText() const { return m_valueText; }
-    void setValueText(const QString &text);
+    ValueText *value() const { return m_value; }
+    QString valueText() const { return m_value->text(); }
 
     QString phase() const;
     bool loaded() const { return m_stored.has_value(); }
@@ -148,9 +138,6 @@ public:
     void setTreeView(bool tree);
     bool showsTree() const { return m_treeView && treeSwitchShown(); }
     QString expiryPrefill() const;
-    bool textLimited() const { return !m_wholeText && m_valueText.size() > editorLimit; }
-    QString previewText() const;
-    QString limitNotice() const;
     JsonTreeValue treeValue() const { return m_tree; }
     bool treeParses() const { return m_treeParses; }
     // Gone, or renamed away: the detail takes no further part.
@@ -159,7 +146,6 @@ public:
 signals:
     void sessionChanged();
     void keyChanged();
-    void valueTextChanged();
     void changed();
     void treeChanged();
     // The key no longer exists: the data screen clears its selection.
@@ -174,6 +160,9 @@ signals:
 
 private:
     void onSession();
+    // The value text changed, by the user or by this state.
+    void onText();
+    void setText(const QString &text);
     // Takes a "get" reply; false when the key was not found (the detail is
     // then retired and has reported it gone).
     bool apply(json::bj::object reply);
@@ -188,14 +177,14 @@ private:
 
     QPointer<Session> m_session;
     QString m_key;
-    QString m_valueText;
+    ValueText *m_value;
+    bool m_wasDirty = false;
     std::optional<json::bj::object> m_stored;
     // The stored value on its own, shared with the tree while the text is
     // as loaded.
     std::shared_ptr<const json::bj::value> m_storedValue;
     JsonTreeValue m_tree;
     bool m_treeParses = true;
-    bool m_wholeText = false;
     std::optional<qint64> m_ttl;
     QDateTime m_loadedAt = QDateTime::currentDateTime();
     QString m_kind = QStringLiteral("string");

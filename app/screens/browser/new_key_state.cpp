@@ -9,7 +9,7 @@ namespace vesk {
 
 namespace bj = json::bj;
 
-NewKeyState::NewKeyState(QObject *parent) : QObject(parent) {}
+NewKeyState::NewKeyState(QObject *parent) : QObject(parent), m_value(new ValueText(this)) {}
 
 void NewKeyState::setSession(Session *session) {
     if (m_session == session)
@@ -30,10 +30,7 @@ void NewKeyState::setName(const QString &name) {
 }
 
 void NewKeyState::setValueText(const QString &text) {
-    if (m_valueText == text)
-        return;
-    m_valueText = text;
-    emit valueTextChanged();
+    m_value->setText(text);
 }
 
 void NewKeyState::setExpiryText(const QString &text) {
@@ -76,7 +73,7 @@ QCoro::Task<std::optional<QString>> NewKeyState::_create() {
     }
     bj::value value;
     try {
-        value = textToValue(m_kind, m_valueText);
+        value = textToValue(m_kind, m_value->text());
     } catch (const ValueFormatError &e) {
         setError(e.message());
         co_return std::nullopt;

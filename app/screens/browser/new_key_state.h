@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/session.h"
+#include "value_text.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,7 +25,8 @@ class NewKeyState : public QObject {
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(QString kind READ kind NOTIFY changed)
     Q_PROPERTY(QStringList kinds READ kinds NOTIFY changed)
-    Q_PROPERTY(QString valueText READ valueText WRITE setValueText NOTIFY valueTextChanged)
+    // The text the value editor edits.
+    Q_PROPERTY(vesk::ValueText *value READ value CONSTANT)
     Q_PROPERTY(QString expiryText READ expiryText WRITE setExpiryText NOTIFY changed)
     Q_PROPERTY(QString error READ errorText NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
@@ -47,7 +49,8 @@ public:
     void setName(const QString &name);
     QString kind() const { return m_kind; }
     QStringList kinds() const;
-    QString valueText() const { return m_valueText; }
+    ValueText *value() const { return m_value; }
+    QString valueText() const { return m_value->text(); }
     void setValueText(const QString &text);
     QString expiryText() const { return m_expiryText; }
     void setExpiryText(const QString &text);
@@ -58,7 +61,6 @@ public:
 
 signals:
     void changed();
-    void valueTextChanged();
     // The key exists now: the dialog closes with its name.
     void created(const QString &name);
 
@@ -68,7 +70,7 @@ private:
     QPointer<Session> m_session;
     QString m_name;
     QString m_kind = QStringLiteral("string");
-    QString m_valueText;
+    ValueText *m_value;
     QString m_expiryText;
     std::optional<QString> m_error;
     bool m_creating = false;
