@@ -33,6 +33,7 @@ Row {
         color: countdown.tint
     }
     Text {
+        id: label
         objectName: "countdownText"
         anchors.verticalCenter: parent.verticalCenter
         text: state.text
@@ -46,7 +47,7 @@ Row {
 
         TextMetrics {
             id: steady
-            font: parent.font
+            font: label.font
             text: state.text.replace(/[0-9]/g, "0")
         }
     }

@@ -12,7 +12,7 @@ import Vesk.App
 // it. Filling a given height it scrolls by itself; with scrolls: false it is
 // as tall as its lines, for a page that scrolls (a query result tile).
 ListView {
-    id: tree
+    id: jsonTree
     property jsonTreeValue value
     property bool scrolls: true
     readonly property real lineHeight: 22
@@ -21,8 +21,8 @@ ListView {
 
     model: JsonTreeModel {
         id: lines
-        value: tree.value
-        onValueChanged: tree.widest = 0
+        value: jsonTree.value
+        onValueChanged: jsonTree.widest = 0
     }
 
     implicitHeight: count * lineHeight
@@ -42,10 +42,10 @@ ListView {
     Accessible.name: "JSON value"
 
     ScrollBar.vertical: ScrollBar {
-        policy: tree.scrolls ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+        policy: jsonTree.scrolls ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
     }
     ScrollBar.horizontal: ScrollBar {
-        policy: tree.scrolls ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+        policy: jsonTree.scrolls ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
     }
 
     // Right opens the current node (or goes to its first entry), Left closes
@@ -67,9 +67,9 @@ ListView {
     Keys.onEnterPressed: lines.toggle(currentIndex)
 
     delegate: JsonTreeLine {
-        tree: tree
+        tree: jsonTree
         onToggled: row => {
-            tree.currentIndex = row
+            jsonTree.currentIndex = row
             lines.toggle(row)
         }
     }

@@ -17,6 +17,7 @@ Button {
     hoverEnabled: true
     Accessible.name: text
     Accessible.description: tip
+    Accessible.onPressAction: if (button.enabled) button.clicked()
 
     contentItem: Row {
         spacing: 8

@@ -108,8 +108,8 @@ template <typename Condition> void await(Condition condition, const char *what) 
 // Waits for the next frame the window presents.
 bool nextFrame(QQuickWindow *window) {
     bool swapped = false;
-    auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window,
-                                       [&] { swapped = true; });
+    auto connection =
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; });
     window->requestUpdate();
     const bool ok = QTest::qWaitFor([&] { return swapped; }, 30000);
     QObject::disconnect(connection);
@@ -122,9 +122,8 @@ public:
     StallMeter() {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this] { m_longest = std::max(m_longest, m_clock.restart()); });
     }
     void start() {
         m_longest = 0;
@@ -227,9 +226,8 @@ Figures benchScan(QQmlEngine &engine, QQuickWindow &window, int rounds) {
         texts << json::toQString(row.at("key").as_string());
     for (int r = 0; r < rounds; ++r) {
         QStringListModel model;
-        QQuickItem *list = create(engine, window,
-                                  "ListView { delegate: Text { height: 40; text: model.display } }",
-                                  {});
+        QQuickItem *list = create(
+            engine, window, "ListView { delegate: Text { height: 40; text: model.display } }", {});
         nextFrame(&window);
         QElapsedTimer clock;
         clock.start();

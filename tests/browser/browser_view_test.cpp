@@ -9,12 +9,16 @@
 #include "screens/browser/key_detail_state.h"
 #include "screens/browser/new_key_state.h"
 #include "screens/server_fixture.h"
+#include "support/accessibility_walker.h"
 #include "support/devserver_raw_client.h"
 #include "widgets/dialog_host.h"
 #include "widgets/message_host.h"
 
 #include <QAccessible>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -54,20 +58,62 @@ class BrowserViewTest : public QObject {
     void signIn(const QString &user = QStringLiteral("vesk"), const QString &password = {}) {
         ConnectRequest request =
             requestTo(m_server->port(), QStringLiteral("127.0.0.1"), user, password);
-        std::unique_ptr<Session> session = vesk::waitFor(VeskStudioAppState::connectToServer(request));
+        std::unique_ptr<Session> session =
+            vesk::waitFor(VeskStudioAppState::connectToServer(request));
+        // An account without a default workspace starts on the no-workspace
+        // page; the data screen is for inside one.
+        if (!session->inWorkspace())
+            vesk::waitFor(session->switchWorkspace(QStringLiteral("default")));
         m_session = session.get();
         w().app()->_attach(std::move(session));
         QTRY_VERIFY(browser() != nullptr);
         QTRY_COMPARE(browser()->body(), QStringLiteral("rows"));
     }
 
+    QString message() { return w().find<MessageHost>("messageHost")->text(); }
+
+    // What the file dialogs do once a file is chosen.
+    void exportChosen(const QString &path) {
+        QVERIFY(QMetaObject::invokeMethod(w().item("browserScreen"), "exportChosen",
+                                          Q_ARG(QVariant, QUrl::fromLocalFile(path))));
+    }
+    void importChosen(const QString &path, int mode) {
+        QVERIFY(QMetaObject::invokeMethod(w().item("browserScreen"), "importChosen",
+                                          Q_ARG(QVariant, QUrl::fromLocalFile(path)),
+                                          Q_ARG(QVariant, mode)));
+    }
+    QObject *fileDialog(const char *name) {
+        return w().item("browserScreen")->findChild<QObject *>(QString::fromLatin1(name));
+    }
+
+    // The data screen, and the dialogs and menus it opened over the window
+    // (the frame of the shell around it is walked by its own tests).
+    void noAccessibilityProblems(const char *where) {
+        QStringList problems = accessibilityProblems(w().item("browserScreen"));
+        for (QQuickItem *layer : w().window()->contentItem()->childItems())
+            if (layer->inherits("QQuickOverlay"))
+                problems += accessibilityProblems(layer);
+        QVERIFY2(problems.isEmpty(),
+                 qPrintable(QString::fromLatin1(where) + u'\n' + problems.join(u'\n')));
+    }
+
+    // Finds the key through the filter, as a user would in a long list,
+    // and clicks its row.
     void openKey(const QString &key) {
+        browser()->setFilterText(key);
+        QTRY_VERIFY2(!browser()->filterPending() && browser()->keys()->indexOf(key) >= 0,
+                     qPrintable(QStringLiteral("%1 not among %2 rows (%3)")
+                                    .arg(key)
+                                    .arg(browser()->keys()->rowCount())
+                                    .arg(browser()->footerText() + u' ' + browser()->errorText())));
         QTRY_VERIFY(rowShown(key));
         w().click(QStringLiteral("keyRow_") + key);
         QTRY_VERIFY(detail() && detail()->key() == key && detail()->phase() == u"ready");
     }
 
 private slots:
+    void initTestCase() { actAsScreenReader(); }
+
     void init() {
         clearPreferences();
         DevServer::Options options;
@@ -85,7 +131,8 @@ private slots:
         signIn();
         QVERIFY(w().shows("browserScreen"));
         QVERIFY(w().shows("selectKeyState"));
-        QVERIFY(browser()->subtitle().startsWith(QStringLiteral("Keys of the workspace \"default\"  \u00B7  ")));
+        QVERIFY(browser()->subtitle().startsWith(
+            QStringLiteral("Keys of the workspace \"default\"  \u00B7  ")));
         openKey(QStringLiteral("greeting"));
         QVERIFY(!w().shows("selectKeyState"));
         QCOMPARE(w().textOf("detailKeyName"), QStringLiteral("greeting"));
@@ -141,7 +188,7 @@ private slots:
         signIn();
         w().click("newKeyButton");
         QTRY_VERIFY(w().dialog("newKeyDialog"));
-        QVERIFY(w().dialogItem("newKeyDialog", "newKeyName")->hasActiveFocus());
+        QTRY_VERIFY(w().dialogItem("newKeyDialog", "newKeyName")->hasActiveFocus());
         for (const QChar c : QStringLiteral("note:tour"))
             QTest::keyClick(w().window(), c.toLatin1());
         w().click(w().dialogItem("newKeyDialog", "kindChip_object"));
@@ -175,13 +222,157 @@ private slots:
         signIn(QStringLiteral("bob"), QStringLiteral("bob-demo-2911"));
         QVERIFY(!w().item("newKeyButton")->isEnabled());
         openKey(QStringLiteral("user:3"));
-        QCOMPARE(w().textOf("detailStatus"), QStringLiteral("Read-only: you cannot modify this value."));
-        for (const char *name : {"renameButton", "expiryButton", "deleteButton", "saveButton",
-                                 "revertButton"})
+        QCOMPARE(w().textOf("detailStatus"),
+                 QStringLiteral("Read-only: you cannot modify this value."));
+        for (const char *name :
+             {"renameButton", "expiryButton", "deleteButton", "saveButton", "revertButton"})
             QVERIFY2(!w().item(name)->isEnabled(), name);
         QVERIFY(w().item("copyValueButton")->isEnabled());
         w().click("segment_Tree");
         QTRY_VERIFY(w().shows("valueTree"));
+        // Reading is enough to export; writing is needed to import.
+        QVERIFY(w().item("exportButton")->isEnabled());
+        QVERIFY(!w().item("importButton")->isEnabled());
+    }
+
+    // What a screen reader meets: the list with a detail as text and as a
+    // tree, the new-key dialog, the import menu and a running transfer.
+    void everyControlIsNamedForScreenReaders() {
+        signIn();
+        noAccessibilityProblems("the list");
+        openKey(QStringLiteral("user:1"));
+        noAccessibilityProblems("an object as text");
+        w().click("segment_Tree");
+        QTRY_VERIFY(w().shows("valueTree"));
+        noAccessibilityProblems("an object as a tree");
+
+        QAccessibleInterface *refresh =
+            accessibleNamed(w().window(), QAccessible::Button, QStringLiteral("Refresh"));
+        QVERIFY(refresh && refresh->actionInterface());
+        QAccessibleInterface *newKey =
+            accessibleNamed(w().window(), QAccessible::Button, QStringLiteral("New key"));
+        QVERIFY(newKey && newKey->actionInterface());
+        newKey->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(w().dialog("newKeyDialog"));
+        noAccessibilityProblems("the new-key dialog");
+        QTest::keyClick(w().window(), Qt::Key_Escape);
+        QTRY_VERIFY(!w().dialog("newKeyDialog"));
+
+        w().click("importButton");
+        QTRY_VERIFY(w().shows("menu_import_create"));
+        noAccessibilityProblems("the import menu");
+        QTest::keyClick(w().window(), Qt::Key_Escape);
+        QTRY_VERIFY(!w().shows("menu_import_create"));
+    }
+
+    // Tab walks the list and the detail in reading order, each stop on a
+    // control a screen reader can name.
+    void tabReachesTheControlsInOrder() {
+        signIn();
+        openKey(QStringLiteral("user:1"));
+        w().item("filterField")->forceActiveFocus();
+        QStringList stops;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(w().window(), Qt::Key_Tab);
+            QAccessibleInterface *focus = accessibleFocus(w().window());
+            QVERIFY2(focus, qPrintable(QStringLiteral("no focus after tab %1").arg(i + 1)));
+            QVERIFY2(!focus->text(QAccessible::Name).isEmpty(),
+                     qPrintable(QStringLiteral("unnamed stop after tab %1").arg(i + 1)));
+            stops << focus->text(QAccessible::Name);
+        }
+        const auto at = [&](const QString &name) { return stops.indexOf(name); };
+        QVERIFY2(at(QStringLiteral("Copy value")) >= 0, qPrintable(stops.join(u", ")));
+        QVERIFY2(at(QStringLiteral("Copy value")) < at(QStringLiteral("Rename")),
+                 qPrintable(stops.join(u", ")));
+        QVERIFY2(at(QStringLiteral("Rename")) < at(QStringLiteral("Expiry")),
+                 qPrintable(stops.join(u", ")));
+    }
+
+    // The keys of the filter go out to a file and come back into another
+    // workspace through the mode chosen in the menu.
+    void exportsAndImportsThroughTheFileDialogs() {
+        m_server->createWorkspace(QStringLiteral("copy"));
+        signIn();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("users.jsonl"));
+
+        w().click("filterField");
+        for (const QChar c : QStringLiteral("user:"))
+            QTest::keyClick(w().window(), c.toLatin1());
+        QTRY_VERIFY(!browser()->filterPending() && browser()->pattern() == u"*user:*");
+        QTRY_VERIFY(browser()->keys()->rowCount() > 1);
+        const int users = browser()->keys()->rowCount();
+
+        w().click("exportButton");
+        QObject *exportDialog = fileDialog("exportFileDialog");
+        QVERIFY(exportDialog);
+        QTRY_VERIFY(exportDialog->property("visible").toBool());
+        QMetaObject::invokeMethod(exportDialog, "reject");
+        QTRY_VERIFY(!exportDialog->property("visible").toBool());
+        exportChosen(path);
+        QTRY_COMPARE(message(), QStringLiteral("Exported %1 keys to users.jsonl.").arg(users));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(int(file.readAll().count('\n')), users);
+
+        vesk::waitFor(m_session->switchWorkspace(QStringLiteral("copy")));
+        QTRY_VERIFY(browser()->subtitle().contains(QStringLiteral("\"copy\"")));
+        w().click("importButton");
+        QTRY_VERIFY(w().item("menu_import_create") &&
+                    w().item("menu_import_create")->hasActiveFocus());
+        QTest::keyClick(w().window(), Qt::Key_Down);
+        QTest::keyClick(w().window(), Qt::Key_Down);
+        QTest::keyClick(w().window(), Qt::Key_Return);
+        QObject *importDialog = fileDialog("importFileDialog");
+        QVERIFY(importDialog);
+        QTRY_VERIFY(importDialog->property("visible").toBool());
+        QCOMPARE(importDialog->property("modeIndex").toInt(), 2);
+        QMetaObject::invokeMethod(importDialog, "reject");
+        QTRY_VERIFY(!importDialog->property("visible").toBool());
+        importChosen(path, 2);
+        QTRY_COMPARE(
+            message(),
+            QStringLiteral("Imported users.jsonl: %1 written, 0 skipped, 0 failed.").arg(users));
+        QTRY_COMPARE(browser()->keys()->rowCount(), users);
+        QVERIFY(!w().shows("transferBar"));
+    }
+
+    // Cancel on the bar stops the import between two keys: what was written
+    // stays, the rest is not sent, and the message says so.
+    void cancelStopsAnImportBetweenKeys() {
+        m_server->createWorkspace(QStringLiteral("copy"));
+        signIn();
+        vesk::waitFor(m_session->switchWorkspace(QStringLiteral("copy")));
+        QTRY_VERIFY(browser()->subtitle().contains(QStringLiteral("\"copy\"")));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("many.jsonl"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const int lines = 20000;
+        for (int i = 0; i < lines; ++i)
+            file.write(QStringLiteral("{\"key\": \"n:%1\", \"type\": \"number\", \"value\": %1}\n")
+                           .arg(i)
+                           .toUtf8());
+        file.close();
+
+        importChosen(path, 0);
+        QVERIFY(w().item("transferBar")->isVisible());
+        QCOMPARE(w().textOf("transferTitle"), QStringLiteral("Importing keys"));
+        QVERIFY(!w().item("importButton")->isEnabled());
+        QVERIFY(!w().item("exportButton")->isEnabled());
+        QAccessibleInterface *cancel =
+            QAccessible::queryAccessibleInterface(w().item("transferCancelButton"));
+        QVERIFY(cancel && cancel->actionInterface());
+        QCOMPARE(cancel->text(QAccessible::Name), QStringLiteral("Cancel"));
+        cancel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            message().startsWith(QStringLiteral("Import of many.jsonl cancelled: ")),
+            qPrintable(message()), 20000);
+        QTRY_VERIFY(!w().shows("transferBar"));
+        QVERIFY(w().item("importButton")->isEnabled());
+        const qint64 written = message().section(u' ', 4, 4).toLongLong();
+        QVERIFY2(written < lines, qPrintable(message()));
+        QTRY_COMPARE(browser()->keys()->rowCount(), int(std::min<qint64>(written, 1000)));
     }
 
     // Every row is named by its key and described by kind and size.

@@ -3,11 +3,12 @@
 // the server holds afterwards (read back by a raw client of its own).
 
 #include "protocol/json.h"
-#include "screens/app_root.h"
+#include "protocol/wait_for.h"
 #include "screens/browser/key_detail_state.h"
 #include "screens/browser/new_key_state.h"
-#include "screens/home_shell_prompt.h"
 #include "screens/server_fixture.h"
+#include "screens/shell/text_prompt.h"
+#include "screens/vesk_studio_app_state.h"
 #include "support/devserver_raw_client.h"
 #include "widgets/dialog_host.h"
 #include "widgets/message_host.h"
@@ -35,8 +36,12 @@ struct Mount {
     QQuickItem *view;
 
     Mount() {
-        dialogs = new DialogHost(window.contentItem());
-        messages = new MessageHost(window.contentItem());
+        // Placed after they are made, so that they hear of their window and
+        // serve it.
+        dialogs = new DialogHost;
+        dialogs->setParentItem(window.contentItem());
+        messages = new MessageHost;
+        messages->setParentItem(window.contentItem());
         view = new QQuickItem(window.contentItem());
         window.resize(400, 300);
     }
@@ -56,9 +61,12 @@ struct Fixture {
         server = startServer(options);
         if (user != u"vesk")
             server->addAccount(user, password, user == u"bob" ? "viewer" : "editor");
-        server->grantAccess(QStringLiteral("bob"), QStringLiteral("default"), QStringLiteral("read"));
-        ConnectRequest request = requestTo(server->port(), QStringLiteral("127.0.0.1"), user, password);
-        session = vesk::waitFor(VeskStudioAppState::connectToServer(request, SessionTimings{1h, 30ms}));
+        server->grantAccess(QStringLiteral("bob"), QStringLiteral("default"),
+                            QStringLiteral("read"));
+        ConnectRequest request =
+            requestTo(server->port(), QStringLiteral("127.0.0.1"), user, password);
+        session =
+            vesk::waitFor(VeskStudioAppState::connectToServer(request, SessionTimings{1h, 30ms}));
         if (!session->inWorkspace())
             vesk::waitFor(session->switchWorkspace(QStringLiteral("default")));
         if (!raw.connectTo(server->port()))
@@ -72,7 +80,8 @@ struct Fixture {
         state->setSession(session.get());
         state->setKey(key);
         state->start();
-        if (!QTest::qWaitFor([&] { return state->phase() != u"loading" || state->retired(); }, 5000))
+        if (!QTest::qWaitFor([&] { return state->phase() != u"loading" || state->retired(); },
+                             5000))
             qFatal("the detail never loaded");
         return state;
     }
@@ -185,15 +194,26 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
         QTest::newRow("an object on one line comes back indented")
-            << "user:1" << "object" << R"({"name": "Orvan", "n": [1]})"
+            << "user:1"
+            << "object"
+            << R"({"name": "Orvan", "n": [1]})"
             << R"({"name":"Orvan","n":[1]})"
             << "{\n  \"name\": \"Orvan\",\n  \"n\": [\n    1\n  ]\n}";
-        QTest::newRow("a string keeps its spaces")
-            << "greeting" << "string" << "  hi  " << R"("  hi  ")" << "  hi  ";
-        QTest::newRow("a number is sent without its spaces")
-            << "greeting" << "number" << " 42 " << "42" << "42";
-        QTest::newRow("a capital True is false")
-            << "feature:dark_mode" << "boolean" << "True" << "false" << "false";
+        QTest::newRow("a string keeps its spaces") << "greeting"
+                                                   << "string"
+                                                   << "  hi  "
+                                                   << R"("  hi  ")"
+                                                   << "  hi  ";
+        QTest::newRow("a number is sent without its spaces") << "greeting"
+                                                             << "number"
+                                                             << " 42 "
+                                                             << "42"
+                                                             << "42";
+        QTest::newRow("a capital True is false") << "feature:dark_mode"
+                                                 << "boolean"
+                                                 << "True"
+                                                 << "false"
+                                                 << "false";
     }
     void saveStoresTheValue() {
         QFETCH(QString, key);
@@ -227,10 +247,18 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("an empty number") << "counter:visits" << "number" << "  " << "Enter a number.";
-        QTest::newRow("an object that is an array")
-            << "user:1" << "object" << "[1]" << "An object is written between { and }.";
-        QTest::newRow("a broken array") << "tags:popular" << "array" << "[1," << "";
+        QTest::newRow("an empty number") << "counter:visits"
+                                         << "number"
+                                         << "  "
+                                         << "Enter a number.";
+        QTest::newRow("an object that is an array") << "user:1"
+                                                    << "object"
+                                                    << "[1]"
+                                                    << "An object is written between { and }.";
+        QTest::newRow("a broken array") << "tags:popular"
+                                        << "array"
+                                        << "[1,"
+                                        << "";
     }
     void formatErrorsSendNothing() {
         QFETCH(QString, key);
@@ -294,18 +322,20 @@ private slots:
         QTest::addColumn<std::optional<QString>>("answer");
         QTest::addColumn<QString>("newName");
         QTest::addColumn<QString>("message");
-        QTest::newRow("a new name, trimmed") << std::optional<QString>(" greeting:new ")
-                                             << "greeting:new" << "Key renamed.";
-        QTest::newRow("the same name sends nothing")
-            << std::optional<QString>("greeting") << "" << "";
-        QTest::newRow("cancelled sends nothing") << std::optional<QString>() << "" << "";
-        QTest::newRow("blank sends nothing") << std::optional<QString>("   ") << "" << "";
+        QTest::newRow("a new name, trimmed")
+            << std::optional<QString>(" greeting:new ") << "greeting:new"
+            << "Key renamed.";
+        QTest::newRow("the same name sends nothing") << std::optional<QString>("greeting") << ""
+                                                     << "";
+        QTest::newRow("cancelled sends nothing") << std::optional<QString>() << ""
+                                                 << "";
+        QTest::newRow("blank sends nothing") << std::optional<QString>("   ") << ""
+                                             << "";
         QTest::newRow("a space inside is refused")
             << std::optional<QString>("new name") << ""
             << "A key name cannot contain spaces or backticks.";
-        QTest::newRow("a backtick is refused")
-            << std::optional<QString>("a`b") << ""
-            << "A key name cannot contain spaces or backticks.";
+        QTest::newRow("a backtick is refused") << std::optional<QString>("a`b") << ""
+                                               << "A key name cannot contain spaces or backticks.";
     }
     void rename() {
         QFETCH(std::optional<QString>, answer);
@@ -340,9 +370,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("expires");
-        QTest::newRow("an hour") << "3600" << "Expires in 1h 0m." << true;
-        QTest::newRow("nothing never expires") << "" << "This key no longer expires." << false;
-        QTest::newRow("zero never expires") << "0" << "This key no longer expires." << false;
+        QTest::newRow("an hour") << "3600"
+                                 << "Expires in 1h 0m." << true;
+        QTest::newRow("nothing never expires") << ""
+                                               << "This key no longer expires." << false;
+        QTest::newRow("zero never expires") << "0"
+                                            << "This key no longer expires." << false;
     }
     // The expiry writes back the stored value, not the edits, and the reload
     // that follows replaces them.
@@ -373,12 +406,14 @@ private slots:
         QSignalSpy asked(f.mount.dialogs, &DialogHost::asked);
 
         // No: nothing is sent.
+        // The question may be asked at once, before any wait.
         detail->deleteKey();
-        QVERIFY(asked.wait(5000));
+        QTRY_COMPARE(asked.size(), 1);
         auto *question = asked.takeFirst().at(0).value<Question *>();
         QCOMPARE(question->title(), QStringLiteral("Delete this key?"));
-        QCOMPARE(question->message(),
-                 QStringLiteral("\"greeting\" and its value will be removed. This cannot be undone."));
+        QCOMPARE(
+            question->message(),
+            QStringLiteral("\"greeting\" and its value will be removed. This cannot be undone."));
         QCOMPARE(question->confirmLabel(), QStringLiteral("Delete"));
         question->answer(false);
         QTRY_VERIFY(f.mount.dialogs->openQuestions() == 0);
@@ -386,7 +421,7 @@ private slots:
 
         const int revision = f.session->revision();
         detail->deleteKey();
-        QVERIFY(asked.wait(5000));
+        QTRY_COMPARE(asked.size(), 1);
         asked.takeFirst().at(0).value<Question *>()->answer(true);
         QVERIFY(gone.wait(5000));
         QCOMPARE(f.mount.messages->text(), QStringLiteral("Key deleted."));
@@ -430,16 +465,36 @@ private slots:
         QTest::addColumn<QString>("expiry");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("a string without expiry")
-            << " note:1 " << "string" << "hello" << "" << "" << R"("hello")";
-        QTest::newRow("an object that expires")
-            << "obj:1" << "object" << R"({"a": 1})" << "120" << "" << R"({"a":1})";
-        QTest::newRow("no name, whatever the kind")
-            << "  " << "object" << "{}" << "" << "Give the key a name." << "";
-        QTest::newRow("a number needs one") << "n:1" << "number" << "" << "" << "Enter a number."
+        QTest::newRow("a string without expiry") << " note:1 "
+                                                 << "string"
+                                                 << "hello"
+                                                 << ""
+                                                 << ""
+                                                 << R"("hello")";
+        QTest::newRow("an object that expires") << "obj:1"
+                                                << "object"
+                                                << R"({"a": 1})"
+                                                << "120"
+                                                << ""
+                                                << R"({"a":1})";
+        QTest::newRow("no name, whatever the kind") << "  "
+                                                    << "object"
+                                                    << "{}"
+                                                    << ""
+                                                    << "Give the key a name."
+                                                    << "";
+        QTest::newRow("a number needs one") << "n:1"
+                                            << "number"
+                                            << ""
+                                            << ""
+                                            << "Enter a number."
                                             << "";
-        QTest::newRow("a name that exists is refused")
-            << "greeting" << "string" << "x" << "" << "the key \"greeting\" already exists" << "";
+        QTest::newRow("a name that exists is refused") << "greeting"
+                                                       << "string"
+                                                       << "x"
+                                                       << ""
+                                                       << "the key \"greeting\" already exists"
+                                                       << "";
     }
     void newKey() {
         QFETCH(QString, name);

@@ -14,6 +14,7 @@
 #include "protocol/wait_for.h"
 #include "screens/browser/browser_screen_state.h"
 #include "screens/browser/key_detail_state.h"
+#include "screens/browser/key_transfer.h"
 #include "screens/browser/new_key_state.h"
 #include "screens/console/console_screen_state.h"
 #include "screens/server_fixture.h"
@@ -22,7 +23,10 @@
 #include "widgets/message_host.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -268,7 +272,8 @@ private:
         automation::waitUntil([&] { return w.dialog("confirmDialog") == nullptr; }, 5000);
 
         browser->setFilterText("s*");
-        automation::waitUntil([&] { return !browser->filterPending() && browser->keys()->rowCount() < 10; }, 5000);
+        automation::waitUntil(
+            [&] { return !browser->filterPending() && browser->keys()->rowCount() < 10; }, 5000);
         detailOf("session:7f3a");
         shoot(w, "data-expiring");
 
@@ -282,6 +287,31 @@ private:
         shoot(w, "new-key-dialog", 600);
         QTest::keyClick(w.window(), Qt::Key_Escape);
         automation::waitUntil([&] { return w.dialog("newKeyDialog") == nullptr; }, 5000);
+
+        // Export and import: the mode menu, then an import on its way.
+        w.click("importButton");
+        automation::waitUntil([&] { return w.shows("menu_import_create"); }, 5000);
+        shoot(w, "data-import-menu", 600);
+        QTest::keyClick(w.window(), Qt::Key_Escape);
+        automation::waitUntil([&] { return !w.shows("menu_import_create"); }, 5000);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("seed.jsonl");
+        QFile seed(path);
+        if (seed.open(QIODevice::WriteOnly)) {
+            for (int i = 0; i < 200000; ++i)
+                seed.write(QStringLiteral("{\"key\": \"seed:%1\", \"type\": \"number\", "
+                                          "\"value\": %1}\n")
+                               .arg(i)
+                               .toUtf8());
+            seed.close();
+        }
+        QMetaObject::invokeMethod(w.item("browserScreen"), "importChosen",
+                                  Q_ARG(QVariant, QUrl::fromLocalFile(path)), Q_ARG(QVariant, 0));
+        shoot(w, "data-transfer", 900);
+        if (auto *transfer = named<KeyTransfer>(w, "keyTransfer")) {
+            transfer->cancel();
+            automation::waitUntil([&] { return !transfer->running(); }, 20000);
+        }
 
         browser->setFilterText("nothing:like:this");
         automation::waitUntil([&] { return browser->body() == u"empty"; }, 5000);
@@ -298,11 +328,13 @@ private:
         eve.type("passwordField", "eve-tour-2911");
         automation::connectWithForm(eve.window());
         BrowserScreenState *list = nullptr;
-        automation::waitUntil([&] {
-            QQuickItem *screen = eve.item("browserScreen");
-            list = screen ? screen->findChild<BrowserScreenState *>() : nullptr;
-            return list && list->body() == u"rows";
-        }, 10000);
+        automation::waitUntil(
+            [&] {
+                QQuickItem *screen = eve.item("browserScreen");
+                list = screen ? screen->findChild<BrowserScreenState *>() : nullptr;
+                return list && list->body() == u"rows";
+            },
+            10000);
         vesk::waitFor(w.app()->session()->run("revoke read on workspace default from eve"));
         if (list)
             list->load();

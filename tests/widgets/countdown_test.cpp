@@ -106,8 +106,7 @@ private slots:
         clock.advance(1s);
         QTRY_VERIFY(!state->running());
         QCOMPARE(state->text(), QStringLiteral("Expired"));
-        QVERIFY(expired.wait());
-        QCOMPARE(expired.count(), 1);
+        QTRY_COMPARE(expired.count(), 1);
         QVERIFY(idle(*state));
 
         // Given the same report again, it stays quiet.
@@ -119,8 +118,7 @@ private slots:
         state->setLoadedAt(clock.dateTime());
         QVERIFY(state->running());
         clock.advance(2s);
-        QVERIFY(expired.wait());
-        QCOMPARE(expired.count(), 2);
+        QTRY_COMPARE(expired.count(), 2);
     }
 
     void aCountdownBornExpiredNeverCallsBack_data() {
@@ -134,15 +132,19 @@ private slots:
         QFETCH(qint64, ttl);
         QFETCH(int, loadedAgoMs);
         TestClock clock;
-        clock.advance(-std::chrono::milliseconds(loadedAgoMs));
-        auto state = countdown(clock, ttl);
-        clock.advance(std::chrono::milliseconds(loadedAgoMs));
+        // Made now, for a report loaded that long ago.
+        auto state = std::make_unique<CountdownState>();
+        state->setLoadedAt(clock.dateTime().addMSecs(-loadedAgoMs));
+        state->setTtl(ttl);
         QCOMPARE(state->text(), QStringLiteral("Expired"));
         QVERIFY(state->isExpired());
         QVERIFY(idle(*state));
     }
 
     void aDiscardedCountdownNeverCallsBack() {
+        // A call back due a while after zero, so that the countdown can be
+        // discarded in between.
+        CountdownState::setTimings({10ms, 300ms});
         TestClock clock;
         int calls = 0;
         auto gone = countdown(clock, 1);
@@ -159,6 +161,7 @@ private slots:
         clock.advance(1s);
         QVERIFY(laterExpired.wait());
         QCOMPARE(calls, 0);
+        CountdownState::setTimings({10ms, 10ms});
     }
 
     void theViewAlarmsInTheLastMinute() {
@@ -199,8 +202,7 @@ private slots:
         QTRY_COMPARE(text->property("text").toString(), QStringLiteral("Expired"));
         QCOMPARE(icon->property("name").toString(), QStringLiteral("timer_off"));
         QCOMPARE(text->property("color").value<QColor>(), red);
-        QVERIFY(expired.wait());
-        QCOMPARE(expired.count(), 1);
+        QTRY_COMPARE(expired.count(), 1);
     }
 };
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vesk.App
 
@@ -24,6 +25,41 @@ Item {
         newKeyDialog.createObject(screen, {
                 "session": screen.session
             }).open();
+    }
+
+    KeyTransfer {
+        id: transfer
+        objectName: "keyTransfer"
+        session: screen.session
+    }
+
+    // The file dialogs answer here; so can a test or the tour, as if a file
+    // had been chosen.
+    function exportChosen(file) {
+        transfer.exportTo(file, browser.pattern, browser.total);
+    }
+    function importChosen(file, modeIndex) {
+        transfer.importFrom(file, modeIndex);
+    }
+
+    FileDialog {
+        id: exportDialog
+        objectName: "exportFileDialog"
+        title: "Export keys"
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "jsonl"
+        nameFilters: ["JSON Lines (*.jsonl)", "All files (*)"]
+        onAccepted: screen.exportChosen(selectedFile)
+    }
+    FileDialog {
+        id: importDialog
+        objectName: "importFileDialog"
+        // The mode chosen in the menu before the dialog opened.
+        property int modeIndex: 0
+        title: "Import keys"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["JSON Lines (*.jsonl)", "All files (*)"]
+        onAccepted: screen.importChosen(selectedFile, modeIndex)
     }
 
     Component {
@@ -71,6 +107,39 @@ Item {
                 Accessible.name: "Refresh"
                 onClicked: browser.load()
             }
+            OutlinedButton {
+                id: exportButton
+                objectName: "exportButton"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Export..."
+                iconName: "file_download"
+                tip: "The keys of the filter into a JSON Lines file"
+                enabled: transfer.canExport
+                onClicked: exportDialog.open()
+            }
+            OutlinedButton {
+                id: importButton
+                objectName: "importButton"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Import..."
+                iconName: "file_upload"
+                tip: "Keys from a JSON Lines file into this workspace"
+                enabled: transfer.canImport
+                onClicked: importMenu.open()
+
+                VeskMenu {
+                    id: importMenu
+                    objectName: "importModeMenu"
+                    title: "Import keys"
+                    y: importButton.height + 6
+                    width: 260
+                    entries: transfer.modeEntries
+                    onChosen: index => {
+                        importDialog.modeIndex = transfer.modeOfEntry(index);
+                        importDialog.open();
+                    }
+                }
+            }
             FilledButton {
                 objectName: "newKeyButton"
                 text: "New key"
@@ -83,6 +152,12 @@ Item {
                     text: "New key (Ctrl+N)"
                 }
             }
+        }
+
+        KeyTransferBar {
+            Layout.fillWidth: true
+            Layout.topMargin: -6
+            transfer: transfer
         }
 
         RowLayout {

@@ -225,7 +225,7 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            OutlinedAction {
+            OutlinedButton {
                 objectName: "revertButton"
                 text: "Revert"
                 enabled: keyState.canRevert

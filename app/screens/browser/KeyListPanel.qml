@@ -147,7 +147,7 @@ Panel {
             color: VeskColors.border
         }
 
-        Text {
+        VeskText {
             objectName: "keyCount"
             Layout.fillWidth: true
             Layout.margins: 12

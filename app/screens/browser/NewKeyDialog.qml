@@ -138,10 +138,9 @@ Dialog {
             objectName: "newKeyValue"
             Layout.fillWidth: true
             kind: newKey.kind
-            text: newKey.valueText
-            enabled: !newKey.creating
-            fillHeight: false
-            onEdited: text => newKey.valueText = text
+            value: newKey.value
+            editable: !newKey.creating
+            fillsHeight: false
         }
 
         DialogCaption {

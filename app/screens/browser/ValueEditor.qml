@@ -75,7 +75,7 @@ Item {
     Component {
         id: trueFalse
         ValueEditorTrueFalse {
-            chosenTrue: editor.value ? ValueEditorState.isTrue(editor.value.text) : false
+            chosenTrue: editor.value ? rules.isTrue(editor.value.text) : false
             enabled: editor.editable
             onChosen: truth => editor.value.edit(truth ? "true" : "false")
         }
@@ -84,6 +84,7 @@ Item {
     Component {
         id: oneLine
         VeskTextField {
+            id: lineField
             objectName: "valueField"
             font: VeskTheme.mono(13.5)
             placeholderText: rules.hint
@@ -96,14 +97,14 @@ Item {
             Connections {
                 target: editor.value
                 function onTextChanged() {
-                    if (parent.text !== editor.value.text)
-                        parent.text = editor.value.text
+                    if (lineField.text !== editor.value.text)
+                        lineField.text = editor.value.text
                 }
             }
             onTextEdited: {
                 let kept = text
                 if (rules.numeric) {
-                    kept = ValueEditorState.numberEdit(editor.value.text, text)
+                    kept = rules.numberEdit(editor.value.text, text)
                     if (kept !== text) {
                         const cursor = cursorPosition - (text.length - kept.length)
                         text = kept

@@ -14,7 +14,8 @@ Item {
     property bool fillsHeight: false
     property int minimumLines: 4
     readonly property bool partial: value !== null && !value.whole
-    readonly property real lineHeight: Math.ceil(metrics.height * 1.5)
+    // As tall as a line of the field, so that the fewest lines are real lines.
+    readonly property real lineHeight: Math.ceil(metrics.lineSpacing)
     readonly property real padding: 12
     property bool syncing: false
 

@@ -73,7 +73,7 @@ QCoro::Task<void> BrowserScreenState::_load() {
     std::optional<ScanReply> scan;
     std::optional<QString> failure;
     try {
-        bj::object request = keys::scan(scanPattern(m_filterText), scanLimit);
+        bj::object request = keys::scan(pattern(), scanLimit);
         const bj::object reply = co_await session->client()->api(std::move(request));
         scan = readScanReply(reply);
     } catch (const VeskException &e) {
@@ -95,6 +95,10 @@ QCoro::Task<void> BrowserScreenState::_load() {
     }
     emit self->changed();
     emit self->selectionChanged();
+}
+
+QString BrowserScreenState::pattern() const {
+    return scanPattern(m_filterText);
 }
 
 QString BrowserScreenState::subtitle() const {

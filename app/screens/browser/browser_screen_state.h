@@ -36,6 +36,8 @@ class BrowserScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString filterText READ filterText WRITE setFilterText NOTIFY filterTextChanged)
     // The filter holds text: its clear button shows.
     Q_PROPERTY(bool filtering READ filtering NOTIFY filterTextChanged)
+    // What the filter asks the server for; the export takes the same keys.
+    Q_PROPERTY(QString pattern READ pattern NOTIFY filterTextChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -94,6 +96,7 @@ public:
     QString filterText() const { return m_filterText; }
     void setFilterText(const QString &text);
     bool filtering() const { return !m_filterText.isEmpty(); }
+    QString pattern() const;
     QString subtitle() const;
     bool canCreate() const;
     bool loading() const { return m_loading; }

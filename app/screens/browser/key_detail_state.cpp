@@ -5,8 +5,8 @@
 #include "screens/browser/key_requests.h"
 #include "screens/browser/key_row.h"
 #include "screens/browser/typed_value.h"
-#include "screens/home_shell_prompt.h"
 #include "screens/session_follow.h"
+#include "screens/shell/text_prompt.h"
 #include "widgets/dialog_host.h"
 #include "widgets/formatting.h"
 #include "widgets/guarded.h"
@@ -363,7 +363,8 @@ QCoro::Task<void> KeyDetailState::_rename() {
             throw VeskException(QStringLiteral("Not connected."));
         co_await session->run(keys::renameCommand(from, to));
     };
-    const bool done = co_await guarded(self.data(), std::move(action), QStringLiteral("Key renamed."));
+    const bool done =
+        co_await guarded(self.data(), std::move(action), QStringLiteral("Key renamed."));
     if (!done || !self)
         co_return;
     // From here on the old name is history: neither the notification of the
@@ -404,8 +405,9 @@ QCoro::Task<void> KeyDetailState::_expiry() {
         bj::object sent = request;
         co_await session->client()->api(std::move(sent));
     };
-    const QString success = seconds < 1 ? QStringLiteral("This key no longer expires.")
-                                        : QStringLiteral("Expires in %1.").arg(formatDuration(seconds));
+    const QString success = seconds < 1
+                                ? QStringLiteral("This key no longer expires.")
+                                : QStringLiteral("Expires in %1.").arg(formatDuration(seconds));
     const bool done = co_await guarded(self.data(), std::move(action), success);
     if (!done || !self)
         co_return;
@@ -432,7 +434,8 @@ QCoro::Task<void> KeyDetailState::_delete() {
         bj::object request = keys::remove(key);
         co_await session->client()->api(std::move(request));
     };
-    const bool done = co_await guarded(self.data(), std::move(action), QStringLiteral("Key deleted."));
+    const bool done =
+        co_await guarded(self.data(), std::move(action), QStringLiteral("Key deleted."));
     if (!done || !self)
         co_return;
     self->retire();

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "json_tree_value.h"
 #include "protocol/json.h"
+#include "screens/shell/text_prompt.h"
 #include "state/session.h"
 #include "value_text.h"
+#include "widgets/json_tree_value.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -18,8 +19,6 @@
 #include <optional>
 
 namespace vesk {
-
-class TextPrompt;
 
 // The state of the detail of one key: what the server holds for it, the
 // value text being edited and everything done to the key from here (save,
