@@ -58,7 +58,7 @@ Item {
                             visible: shell.page === modelData.id
                             enabled: visible
                             active: shell.built.includes(modelData.id)
-                            sourceComponent: screenName === "NoWorkspace" ? noWorkspace : (screenName === "ConsoleScreen" ? consoleScreen : (screenName === "BrowserScreen" ? browserScreen : placeholder))
+                            sourceComponent: screenName === "NoWorkspace" ? noWorkspace : (screenName === "ConsoleScreen" ? consoleScreen : (screenName === "QueryScreen" ? queryScreen : (screenName === "BrowserScreen" ? browserScreen : placeholder)))
 
                             Component {
                                 id: noWorkspace
@@ -75,6 +75,12 @@ Item {
                             Component {
                                 id: browserScreen
                                 BrowserScreen {
+                                    session: root.session
+                                }
+                            }
+                            Component {
+                                id: queryScreen
+                                QueryScreen {
                                     session: root.session
                                 }
                             }
