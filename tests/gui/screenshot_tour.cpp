@@ -360,9 +360,7 @@ private:
             return;
         }
         FilterQueryState *filter = screen->filter();
-        const auto ran = [&] {
-            automation::waitUntil([&] { return !filter->running(); }, 5000);
-        };
+        const auto ran = [&] { automation::waitUntil([&] { return !filter->running(); }, 5000); };
         filter->run();
         ran();
         shoot(w, "query-plan-scan");

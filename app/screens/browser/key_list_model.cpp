@@ -2,22 +2,14 @@
 
 #include "widgets/formatting.h"
 
-#include <QSet>
-
 #include <algorithm>
+#include <climits>
 
 namespace vesk {
 
-KeyListModel::KeyListModel(QObject *parent) : QAbstractListModel(parent) {}
+KeyListModel::KeyListModel(QObject *parent) : RowListModel<KeyRow>(parent) {}
 
-int KeyListModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant KeyListModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const KeyRow &row = m_rows.at(index.row());
+QVariant KeyListModel::roleData(const KeyRow &row, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case KeyRole:
@@ -48,73 +40,10 @@ QHash<int, QByteArray> KeyListModel::roleNames() const {
             {DescriptionRole, "description"}};
 }
 
-void KeyListModel::setRows(QList<KeyRow> rows) {
-    // Rows that stay keep their delegates, and with them the scroll position:
-    // gone keys are removed, new ones inserted, changed ones updated.
-    QSet<QString> wanted;
-    wanted.reserve(rows.size());
-    for (const KeyRow &row : rows)
-        wanted.insert(row.key);
-    const bool anyStays = std::any_of(m_rows.cbegin(), m_rows.cend(),
-                                      [&](const KeyRow &row) { return wanted.contains(row.key); });
-    if (!anyStays) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-        return;
-    }
-    for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
-        if (wanted.contains(m_rows.at(i).key))
-            continue;
-        qsizetype first = i;
-        while (first > 0 && !wanted.contains(m_rows.at(first - 1).key))
-            --first;
-        beginRemoveRows({}, int(first), int(i));
-        m_rows.remove(first, i - first + 1);
-        endRemoveRows();
-        i = first;
-    }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        KeyRow &next = rows[i];
-        if (i < m_rows.size() && m_rows.at(i).key == next.key) {
-            if (!(m_rows.at(i) == next)) {
-                m_rows[i] = std::move(next);
-                emit dataChanged(index(int(i)), index(int(i)));
-            }
-            continue;
-        }
-        qsizetype from = -1;
-        for (qsizetype j = i + 1; j < m_rows.size(); ++j) {
-            if (m_rows.at(j).key == next.key) {
-                from = j;
-                break;
-            }
-        }
-        if (from < 0) {
-            beginInsertRows({}, int(i), int(i));
-            m_rows.insert(i, std::move(next));
-            endInsertRows();
-            continue;
-        }
-        beginMoveRows({}, int(from), int(from), {}, int(i));
-        m_rows.move(from, i);
-        endMoveRows();
-        if (!(m_rows.at(i) == next)) {
-            m_rows[i] = std::move(next);
-            emit dataChanged(index(int(i)), index(int(i)));
-        }
-    }
-    // Duplicate keys in a reply leave rows beyond the reply's length.
-    if (m_rows.size() > rows.size()) {
-        beginRemoveRows({}, int(rows.size()), int(m_rows.size() - 1));
-        m_rows.resize(rows.size());
-        endRemoveRows();
-    }
-}
-
 int KeyListModel::indexOf(const QString &key) const {
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i).key == key)
+    const QList<KeyRow> &all = rows();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all.at(i).key == key)
             return int(i);
     }
     return -1;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "screens/browser/key_row.h"
+#include "state/row_list_model.h"
 
-#include <QAbstractListModel>
 #include <QDateTime>
 #include <QList>
 
@@ -11,8 +11,10 @@
 namespace vesk {
 
 // The listed keys, for the list view: one row per key, with its kind, its
-// size as text, its expiry and whether it is the selected one.
-class KeyListModel : public QAbstractListModel {
+// size as text, its expiry and whether it is the selected one. A reload
+// tells the view only what changed, so the rows that stay keep their
+// delegates and the scroll position.
+class KeyListModel : public RowListModel<KeyRow> {
     Q_OBJECT
 
 public:
@@ -28,19 +30,18 @@ public:
 
     explicit KeyListModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const QList<KeyRow> &rows() const { return m_rows; }
-    void setRows(QList<KeyRow> rows);
     // The row of a key, or -1.
     int indexOf(const QString &key) const;
     void setSelectedKey(const std::optional<QString> &key);
     void setLoadedAt(const QDateTime &at) { m_loadedAt = at; }
 
+protected:
+    QString keyOf(const KeyRow &row) const override { return row.key; }
+    QVariant roleData(const KeyRow &row, int role) const override;
+
 private:
-    QList<KeyRow> m_rows;
     std::optional<QString> m_selected;
     QDateTime m_loadedAt;
 };
