@@ -64,6 +64,7 @@ Item {
                                 "NoWorkspace": noWorkspace,
                                 "ConsoleScreen": consoleScreen,
                                 "QueryScreen": queryScreen,
+                                "BrowserScreen": browserScreen,
                                 "ServerScreen": serverScreen,
                                 "ActivityScreen": activityScreen,
                                 "UsersScreen": usersScreen,
@@ -79,6 +80,12 @@ Item {
                             Component {
                                 id: consoleScreen
                                 ConsoleScreen {
+                                    session: root.session
+                                }
+                            }
+                            Component {
+                                id: browserScreen
+                                BrowserScreen {
                                     session: root.session
                                 }
                             }
