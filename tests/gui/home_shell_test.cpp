@@ -332,7 +332,7 @@ private slots:
         w.click(inSlot(w, "data", "workspaceChoice_default"));
         QTRY_COMPARE(session->workspace(), QStringLiteral("default"));
         QTRY_VERIFY(!inSlot(w, "data", "noWorkspacePage"));
-        QVERIFY(inSlot(w, "data", "placeholder_data"));
+        QVERIFY(inSlot(w, "data", "browserScreen"));
         QCOMPARE(w.textOf("currentWorkspace"), QStringLiteral("default"));
         // Bob only reads there.
         QTRY_VERIFY(w.shows("readOnlyNotice"));

@@ -62,6 +62,7 @@ Item {
                                 "NoWorkspace": noWorkspace,
                                 "ConsoleScreen": consoleScreen,
                                 "QueryScreen": queryScreen,
+                                "BrowserScreen": browserScreen,
                                 "ServerScreen": serverScreen,
                                 "ActivityScreen": activityScreen
                             })[screenName] || placeholder
@@ -75,6 +76,12 @@ Item {
                             Component {
                                 id: consoleScreen
                                 ConsoleScreen {
+                                    session: root.session
+                                }
+                            }
+                            Component {
+                                id: browserScreen
+                                BrowserScreen {
                                     session: root.session
                                 }
                             }
