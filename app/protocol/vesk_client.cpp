@@ -170,8 +170,11 @@ bool VeskClient::_onData(const QByteArray &chunk) {
         if (!self || m_closed)
             return false;
     }
-    if (const auto &fault = m_codec.fault())
+    if (const auto &fault = m_codec.fault()) {
+        // Whoever listens to closed() may destroy this client.
         _shutdown(QStringLiteral("Connection error: %1.").arg(*fault));
+        return false;
+    }
     return !m_closed;
 }
 
