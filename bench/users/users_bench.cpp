@@ -11,9 +11,9 @@
 
 #include "main.h"
 #include "protocol/wait_for.h"
-#include "screens/vesk_studio_app_state.h"
 #include "screens/users/user_account.h"
 #include "screens/users/users_screen_state.h"
+#include "screens/vesk_studio_app_state.h"
 #include "support/devserver_process.h"
 #include "widgets/formatting.h"
 

@@ -148,8 +148,7 @@ private slots:
     void defaultWorkspaceCommands() {
         QCOMPARE(defaultCommand("bob", QStringLiteral("default")),
                  "modify user \"bob\" default workspace \"default\"");
-        QCOMPARE(defaultCommand("bob", std::nullopt),
-                 "modify user \"bob\" default workspace none");
+        QCOMPARE(defaultCommand("bob", std::nullopt), "modify user \"bob\" default workspace none");
         // A workspace named "none" is quoted, so the server cannot take it for
         // the word that clears.
         QCOMPARE(defaultCommand("bob", QStringLiteral("none")),
