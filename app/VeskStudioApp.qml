@@ -38,29 +38,24 @@ ApplicationWindow {
     }
 
     // One home shell per session: another session always gets a shell of its
-    // own, with fresh state.
+    // own, with fresh state. The shell and its screens are loaded from their
+    // file when the first session comes, so starting the program (the
+    // connect screen) never waits for them.
     Repeater {
         model: appState.sessions
-        delegate: HomeShell {
+        delegate: Loader {
             required property Session modelData
             width: window.width
             height: window.height
-            app: appState
-            session: modelData
+            Component.onCompleted: setSource("screens/shell/HomeShell.qml",
+                                             { app: appState, session: modelData })
         }
     }
 
     DialogHost {
         objectName: "dialogHost"
-        onAsked: (question) => (question.kind === "trust" ? trustDialog : confirmDialog).createObject(window.contentItem, { question: question }).open()
-    }
-    Component {
-        id: trustDialog
-        TrustDialog {}
-    }
-    Component {
-        id: confirmDialog
-        ConfirmDialog {}
+        // Each dialog's file is loaded the first time it is asked for.
+        onAsked: (question) => Qt.createComponent(question.kind === "trust" ? "widgets/TrustDialog.qml" : "widgets/ConfirmDialog.qml").createObject(window.contentItem, { question: question }).open()
     }
 
     MessageHost {

@@ -115,15 +115,28 @@ int main(int argc, char *argv[]) {
     const double baseMs = median(minimalMs);
     const double oursMs = median(studioMs);
     const double ratio = oursMs / baseMs;
+    const double baseMiB = median(minimalRss) / 1024.0;
     const double rssMiB = median(studioRss) / 1024.0;
+    const double memoryRatio = rssMiB / baseMiB;
+    const auto spread = [](QList<double> values, double scale) {
+        std::sort(values.begin(), values.end());
+        return QStringLiteral("%1-%2")
+            .arg(values.first() * scale, 0, 'f', 0)
+            .arg(values.last() * scale, 0, 'f', 0);
+    };
 
-    std::printf("startup: minimal Qt Quick window %.0f ms, vesk_studio %.0f ms to the first "
-                "frame (median of %d runs each)\n",
-                baseMs, oursMs, runs);
+    std::printf("startup: minimal Qt Quick window %.0f ms (%s), vesk_studio %.0f ms (%s) to the "
+                "first frame (median of %d runs each)\n",
+                baseMs, qPrintable(spread(minimalMs, 1)), oursMs, qPrintable(spread(studioMs, 1)),
+                runs);
     std::printf("memory: minimal Qt Quick window %.1f MiB resident after its first frame, "
-                "vesk_studio %.1f MiB after connecting\n",
-                median(minimalRss) / 1024.0, rssMiB);
-    std::printf("target startup-vs-minimal-window: %.2fx (wanted <= 1.50x) %s\n", ratio,
-                ratio <= 1.5 ? "met" : "missed");
-    return ratio <= 1.5 ? 0 : 1;
+                "vesk_studio %.1f MiB (%s) after connecting\n",
+                baseMiB, rssMiB, qPrintable(spread(studioRss, 1.0 / 1024)));
+    const bool startupMet = ratio <= 1.3;
+    const bool memoryMet = memoryRatio <= 1.25;
+    std::printf("target startup-vs-minimal-window: %.2fx (wanted <= 1.30x) %s\n", ratio,
+                startupMet ? "met" : "missed");
+    std::printf("target memory-vs-minimal-window: %.2fx (wanted <= 1.25x) %s\n", memoryRatio,
+                memoryMet ? "met" : "missed");
+    return startupMet && memoryMet ? 0 : 1;
 }

@@ -58,61 +58,29 @@ Item {
                             visible: shell.page === modelData.id
                             enabled: visible
                             active: shell.built.includes(modelData.id)
-                            // One line a screen; a destination without its
-                            // screen yet shows the placeholder.
-                            readonly property var screenComponents: ({
-                                "NoWorkspace": noWorkspace,
-                                "ConsoleScreen": consoleScreen,
-                                "QueryScreen": queryScreen,
-                                "BrowserScreen": browserScreen,
-                                "ServerScreen": serverScreen,
-                                "ActivityScreen": activityScreen,
-                                "UsersScreen": usersScreen,
+                            // One line a screen, loaded from its file the
+                            // first time its destination is chosen; a
+                            // destination without its screen yet shows the
+                            // placeholder.
+                            readonly property var screenFiles: ({
+                                "NoWorkspace": "NoWorkspacePage.qml",
+                                "ConsoleScreen": "../console/ConsoleScreen.qml",
+                                "QueryScreen": "../query/QueryScreen.qml",
+                                "BrowserScreen": "../browser/BrowserScreen.qml",
+                                "ServerScreen": "../server/ServerScreen.qml",
+                                "ActivityScreen": "../activity/ActivityScreen.qml",
+                                "UsersScreen": "../users/UsersScreen.qml",
                             })
-                            sourceComponent: screenComponents[screenName] ?? placeholder
+                            readonly property string screenFile: screenFiles[screenName] ?? ""
+                            function showScreen() {
+                                if (screenFile === "")
+                                    sourceComponent = placeholder
+                                else
+                                    setSource(screenFile, { session: root.session })
+                            }
+                            onScreenFileChanged: showScreen()
+                            Component.onCompleted: showScreen()
 
-                            Component {
-                                id: noWorkspace
-                                NoWorkspacePage {
-                                    session: root.session
-                                }
-                            }
-                            Component {
-                                id: consoleScreen
-                                ConsoleScreen {
-                                    session: root.session
-                                }
-                            }
-                            Component {
-                                id: browserScreen
-                                BrowserScreen {
-                                    session: root.session
-                                }
-                            }
-                            Component {
-                                id: queryScreen
-                                QueryScreen {
-                                    session: root.session
-                                }
-                            }
-                            Component {
-                                id: serverScreen
-                                ServerScreen {
-                                    session: root.session
-                                }
-                            }
-                            Component {
-                                id: activityScreen
-                                ActivityScreen {
-                                    session: root.session
-                                }
-                            }
-                            Component {
-                                id: usersScreen
-                                UsersScreen {
-                                    session: root.session
-                                }
-                            }
                             Component {
                                 id: placeholder
                                 EmptyState {
