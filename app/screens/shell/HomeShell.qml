@@ -72,10 +72,12 @@ Item {
                                 "UsersScreen": "../users/UsersScreen.qml",
                             })
                             readonly property string screenFile: screenFiles[screenName] ?? ""
+                            // Loading the same file again would build
+                            // the screen anew and lose its state.
                             function showScreen() {
                                 if (screenFile === "")
                                     sourceComponent = placeholder
-                                else
+                                else if (source.toString() !== Qt.resolvedUrl(screenFile).toString())
                                     setSource(screenFile, { session: root.session })
                             }
                             onScreenFileChanged: showScreen()
