@@ -6,6 +6,7 @@
 //
 //   startup_bench VESK_STUDIO MINIMAL_WINDOW [RUNS]
 
+#include "common/bench_figures.h"
 #include "devserver/dev_server.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -65,12 +67,6 @@ std::optional<Probe> run(const QString &program, const QString &mode, quint16 po
     return probe;
 }
 
-double median(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -97,8 +93,8 @@ int main(int argc, char *argv[]) {
     run(minimal, QStringLiteral("frame"), server.port());
     run(studio, QStringLiteral("frame"), server.port());
 
-    QList<double> studioMs, minimalMs;
-    QList<double> studioRss, minimalRss;
+    std::vector<double> studioMs, minimalMs;
+    std::vector<double> studioRss, minimalRss;
     for (int i = 0; i < runs; ++i) {
         const auto base = run(minimal, QStringLiteral("frame"), server.port());
         const auto ours = run(studio, QStringLiteral("frame"), server.port());
@@ -107,22 +103,22 @@ int main(int argc, char *argv[]) {
             std::fprintf(stderr, "startup_bench: run %d failed\n", i + 1);
             return 1;
         }
-        minimalMs << base->firstFrameMs;
-        minimalRss << double(base->rssKiB);
-        studioMs << ours->firstFrameMs;
-        studioRss << double(connected->rssKiB);
+        minimalMs.push_back(base->firstFrameMs);
+        minimalRss.push_back(double(base->rssKiB));
+        studioMs.push_back(ours->firstFrameMs);
+        studioRss.push_back(double(connected->rssKiB));
     }
-    const double baseMs = median(minimalMs);
-    const double oursMs = median(studioMs);
+    const double baseMs = vesk::bench::median(minimalMs);
+    const double oursMs = vesk::bench::median(studioMs);
     const double ratio = oursMs / baseMs;
-    const double baseMiB = median(minimalRss) / 1024.0;
-    const double rssMiB = median(studioRss) / 1024.0;
+    const double baseMiB = vesk::bench::median(minimalRss) / 1024.0;
+    const double rssMiB = vesk::bench::median(studioRss) / 1024.0;
     const double memoryRatio = rssMiB / baseMiB;
-    const auto spread = [](QList<double> values, double scale) {
+    const auto spread = [](std::vector<double> values, double scale) {
         std::sort(values.begin(), values.end());
         return QStringLiteral("%1-%2")
-            .arg(values.first() * scale, 0, 'f', 0)
-            .arg(values.last() * scale, 0, 'f', 0);
+            .arg(values.front() * scale, 0, 'f', 0)
+            .arg(values.back() * scale, 0, 'f', 0);
     };
 
     std::printf("startup: minimal Qt Quick window %.0f ms (%s), vesk_studio %.0f ms (%s) to the "
@@ -132,11 +128,9 @@ int main(int argc, char *argv[]) {
     std::printf("memory: minimal Qt Quick window %.1f MiB resident after its first frame, "
                 "vesk_studio %.1f MiB (%s) after connecting\n",
                 baseMiB, rssMiB, qPrintable(spread(studioRss, 1.0 / 1024)));
-    const bool startupMet = ratio <= 1.3;
-    const bool memoryMet = memoryRatio <= 1.25;
-    std::printf("target startup-vs-minimal-window: %.2fx (wanted <= 1.30x) %s\n", ratio,
-                startupMet ? "met" : "missed");
-    std::printf("target memory-vs-minimal-window: %.2fx (wanted <= 1.25x) %s\n", memoryRatio,
-                memoryMet ? "met" : "missed");
+    const bool startupMet =
+        vesk::bench::reportTarget("startup-vs-minimal-window", ratio, "<=", 1.3);
+    const bool memoryMet =
+        vesk::bench::reportTarget("memory-vs-minimal-window", memoryRatio, "<=", 1.25);
     return startupMet && memoryMet ? 0 : 1;
 }
