@@ -1,4 +1,5 @@
 #include "main.h"
+#include "vesk_version.h"
 
 #include "widgets/accessible_items.h"
 
@@ -29,6 +30,10 @@ void prepareApplication(QGuiApplication &app) {
     app.setApplicationName(QStringLiteral("Vesk Studio"));
     app.setOrganizationName(QStringLiteral("Vesk"));
     app.setApplicationDisplayName(QStringLiteral("Vesk Studio"));
+    app.setApplicationVersion(QStringLiteral(VESK_VERSION_TEXT));
+    // The desktop entry's name: the window's icon and its task bar entry come
+    // from it on Linux desktops.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VESK_APP_ID));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     registerFonts();

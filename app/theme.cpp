@@ -1,6 +1,7 @@
 #include "theme.h"
 
-#include <QHash>
+#include "screens/browser/typed_value.h"
+#include "theme_kinds.h"
 
 #include <algorithm>
 
@@ -14,15 +15,30 @@ double pointsOf(double pixels) {
 }
 } // namespace
 
+QColor colorOfKindTone(KindTone tone) {
+    switch (tone) {
+    case KindTone::Text:
+        return QColor::fromRgba(0xFF34D399);
+    case KindTone::Number:
+        return QColor::fromRgba(0xFFF7B955);
+    case KindTone::Truth:
+        return QColor::fromRgba(0xFFB794F6);
+    case KindTone::List:
+        return QColor::fromRgba(0xFF4FD8E8);
+    case KindTone::Record:
+        return QColor::fromRgba(0xFF5AAEFF);
+    case KindTone::Binary:
+        return QColor::fromRgba(0xFFF47CB8);
+    case KindTone::Moment:
+        return QColor::fromRgba(0xFFFF9466);
+    case KindTone::Plain:
+        break;
+    }
+    return QColor::fromRgba(palette::textMuted);
+}
+
 QColor colorOfType(const QString &type) {
-    static const QHash<QString, QRgb> colours = {
-        {QStringLiteral("string"), 0xFF34D399},  {QStringLiteral("number"), 0xFFF7B955},
-        {QStringLiteral("boolean"), 0xFFB794F6}, {QStringLiteral("array"), 0xFF4FD8E8},
-        {QStringLiteral("object"), 0xFF5AAEFF},  {QStringLiteral("bytes"), 0xFFF47CB8},
-        {QStringLiteral("date"), 0xFFFF9466},    {QStringLiteral("datetime"), 0xFFFF9466},
-        {QStringLiteral("time"), 0xFFFF9466},
-    };
-    return QColor::fromRgba(colours.value(type, palette::textMuted));
+    return colorOfKindTone(toneOfKind(type));
 }
 
 QColor colorOfRole(const QString &role) {

@@ -87,6 +87,9 @@ target_include_directories(vesk_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
   PRIVATE ${VESK_APP_HEADER_DIRS}
   PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_link_libraries(vesk_app PUBLIC vesk_core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2)
+# Only main.cpp tells the version; the other files keep their flags.
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp APPEND PROPERTY
+  INCLUDE_DIRECTORIES ${PROJECT_BINARY_DIR}/generated/version)
 
 # Fonts go into the program as they are: compressing them would only cost
 # start-up time to unpack.

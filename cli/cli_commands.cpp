@@ -52,14 +52,12 @@ QCoro::Task<int> runScript(VeskClient &client, QString fileName, QList<VskStatem
         printLines(result);
         if (!result.ok()) {
             printErr(QStringLiteral("%1: stopped at line %2 (%3 of %4 commands run).")
-                         .arg(fileName)
-                         .arg(statement.line)
-                         .arg(k + 1)
-                         .arg(total));
+                         .arg(fileName, QString::number(statement.line), QString::number(k + 1),
+                              QString::number(total)));
             co_return exitFailed;
         }
     }
-    printErr(QStringLiteral("%1: %2 commands run.").arg(fileName).arg(total));
+    printErr(QStringLiteral("%1: %2 commands run.").arg(fileName, QString::number(total)));
     co_return exitOk;
 }
 

@@ -91,6 +91,7 @@ QString usageText() {
                           "mode create)\n"
                           "  (none)             read commands from standard input\n"
                           "--workspace NAME switches to that workspace after signing in.\n"
+                          "--version prints the version of vesk, --help this summary.\n"
                           "defaults: --host localhost --port 2911 --user vesk; the password is the "
                           "first line of\n"
                           "standard input with --password-stdin, else $VESK_PASSWORD, else empty.\n"
@@ -110,6 +111,11 @@ ParsedArguments parseArguments(const QStringList &arguments) {
         if (word == u"-h" || word == u"--help") {
             ParsedArguments result;
             result.help = true;
+            return result;
+        }
+        if (word == u"--version") {
+            ParsedArguments result;
+            result.version = true;
             return result;
         }
         const OptionWord option = splitOption(word);
@@ -150,7 +156,7 @@ ParsedArguments parseArguments(const QStringList &arguments) {
 
     if (cursor.atEnd()) {
         options.command = Command::Interactive;
-        return ParsedArguments{options, false, {}};
+        return ParsedArguments{.options = options};
     }
 
     const QString command = cursor.take();
@@ -237,7 +243,7 @@ ParsedArguments parseArguments(const QStringList &arguments) {
     } else {
         return failure(QStringLiteral("unknown command \"%1\"").arg(command));
     }
-    return ParsedArguments{options, false, {}};
+    return ParsedArguments{.options = options};
 }
 
 } // namespace vesk::cli

@@ -36,6 +36,7 @@ struct CliOptions {
 struct ParsedArguments {
     std::optional<CliOptions> options; // set when the line is valid
     bool help = false;                 // --help was asked for
+    bool version = false;              // --version was asked for
     QString error;                     // what is wrong, when neither
 };
 

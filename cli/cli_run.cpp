@@ -4,11 +4,13 @@
 #include "cli_options.h"
 #include "exit_codes.h"
 #include "password_source.h"
+#include "protocol/addresses.h"
 #include "repl.h"
 #include "state/trusted_servers.h"
 #include "terminal_io.h"
 #include "transfer_commands.h"
 #include "trust_prompt.h"
+#include "vesk_version.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -175,10 +177,8 @@ QCoro::Task<int> dispatch(VeskClient &client, const CliOptions &options, Prepare
     case Command::Interactive: {
         const bool terminal = stdinIsTerminal();
         if (terminal)
-            printErr(QStringLiteral("Connected to %1:%2 (%3).")
-                         .arg(options.host.trimmed())
-                         .arg(options.port)
-                         .arg(client.banner()));
+            printErr(QStringLiteral("Connected to %1 (%2).")
+                         .arg(serverLabel(options.host.trimmed(), options.port), client.banner()));
         co_return co_await interactive(client, input, terminal);
     }
     }
@@ -191,6 +191,10 @@ QCoro::Task<int> runCli(QStringList arguments) {
     const ParsedArguments parsed = parseArguments(arguments);
     if (parsed.help) {
         std::fputs(usageText().toUtf8().constData(), stdout);
+        co_return exitOk;
+    }
+    if (parsed.version) {
+        std::fputs("vesk " VESK_VERSION_TEXT "\n", stdout);
         co_return exitOk;
     }
     if (!parsed.options)

@@ -1,5 +1,6 @@
 #include "trust_prompt.h"
 
+#include "protocol/addresses.h"
 #include "state/trusted_servers.h"
 #include "terminal_io.h"
 
@@ -22,7 +23,7 @@ bool askOnTerminal(Terminal &terminal, const QString &label, const QString &fing
 // A plain function rather than a coroutine lambda: its arguments live in the
 // coroutine frame, not in a lambda object that may be gone when it resumes.
 QCoro::Task<bool> decide(QString host, int port, bool trustNew, QString fingerprint) {
-    const QString label = QStringLiteral("%1:%2").arg(host).arg(port);
+    const QString label = serverLabel(host, port);
     bool trusted = false;
     Terminal terminal;
     if (terminal.isOpen()) {

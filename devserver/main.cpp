@@ -2,6 +2,7 @@
 // once and for testing it against a real peer.
 
 #include "dev_server.h"
+#include "vesk_version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -39,6 +40,16 @@ void logLine(const QString &line) {
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vazari-devserver"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VESK_VERSION_TEXT));
+
+    // "--version VERSION" chooses the server version to report, so the
+    // program's own version answers "--version" given last, without a value.
+    if (app.arguments().size() > 1 && app.arguments().constLast() == QLatin1String("--version")) {
+        std::printf("vazari-devserver %s (reports VazaRI 2.1.0 unless --version VERSION says "
+                    "otherwise)\n",
+                    VESK_VERSION_TEXT);
+        return 0;
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -66,7 +77,8 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption version(
         QStringLiteral("version"),
         QStringLiteral("Version to report (default 2.1.0); 1.x behaves as "
-                       "version 1: no projects, dates or times."),
+                       "version 1: no projects, dates or times. Given last without a value, "
+                       "prints the version of this program."),
         QStringLiteral("version"), QStringLiteral("2.1.0"));
     const QCommandLineOption replicaOf(
         QStringLiteral("replica-of"),

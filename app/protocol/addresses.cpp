@@ -19,4 +19,8 @@ bool sameFingerprint(const QString &computed, const QString &stored) {
     return a.size() == 64 && a == normal(stored);
 }
 
+QString serverLabel(const QString &host, int port) {
+    return host + u':' + QString::number(port);
+}
+
 } // namespace vesk

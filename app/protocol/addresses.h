@@ -9,6 +9,11 @@ namespace vesk {
 // 127.x address, after trimming and lower-casing. Nothing is resolved.
 bool isLocalHost(const QString &host);
 
+// How a server is named in every message, label and pin: "{host}:{port}",
+// the host as given. Built by concatenation, so a host that holds a "%"
+// (a link-local address with its zone, "fe80::1%2") stays as it is.
+QString serverLabel(const QString &host, int port);
+
 // SHA-256 of a certificate in DER form, as 32 upper-case hex pairs joined by ":".
 QString certificateFingerprint(const QByteArray &der);
 

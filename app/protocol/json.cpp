@@ -1,9 +1,11 @@
 #include "protocol/json.h"
+#include "protocol/json_typed.h"
 
 #include "protocol/vesk_exception.h"
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -33,7 +35,8 @@ void zeroNaNs(bj::value &v) {
         for (auto &m : v.get_object())
             zeroNaNs(m.value());
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -47,10 +50,12 @@ bj::value parseOrThrow(QByteArrayView utf8) {
         // replacement characters instead of failing the whole reply.
         const QByteArray repaired = QString::fromUtf8(utf8).toUtf8();
         ec = {};
-        value = bj::parse(bj::string_view(repaired.constData(), size_t(repaired.size())), ec, {}, options);
+        value = bj::parse(bj::string_view(repaired.constData(), size_t(repaired.size())), ec, {},
+                          options);
     }
     if (ec == bj::error::too_deep)
-        throw VeskException(QStringLiteral("The server's reply is nested more than %1 levels deep.").arg(maxDepth));
+        throw VeskException(
+            QStringLiteral("The server's reply is nested more than %1 levels deep.").arg(maxDepth));
     if (ec)
         throw VeskException(QStringLiteral("The server's reply is not valid JSON (%1).")
                                 .arg(QString::fromStdString(ec.message())));
@@ -62,13 +67,27 @@ void appendEscaped(std::string &out, bj::string_view s) {
     out.push_back('"');
     for (unsigned char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
         default:
             if (c < 0x20) {
                 static const char hex[] = "0123456789abcdef";
@@ -103,11 +122,14 @@ void appendDouble(std::string &out, double d) {
         out += ".0";
 }
 
-void appendIndent(std::string &out, int depth) { out.append(size_t(depth) * 2, ' '); }
+void appendIndent(std::string &out, int depth) {
+    out.append(size_t(depth) * 2, ' ');
+}
 
 bool hasNonFinite(const bj::value &v) {
     switch (v.kind()) {
-    case bj::kind::double_: return !std::isfinite(v.get_double());
+    case bj::kind::double_:
+        return !std::isfinite(v.get_double());
     case bj::kind::array:
         for (const bj::value &e : v.get_array())
             if (hasNonFinite(e))
@@ -118,7 +140,8 @@ bool hasNonFinite(const bj::value &v) {
             if (hasNonFinite(m.value()))
                 return true;
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -126,7 +149,9 @@ bool hasNonFinite(const bj::value &v) {
 // as the invalid JSON text "Infinity".
 void appendCompact(std::string &out, const bj::value &v) {
     switch (v.kind()) {
-    case bj::kind::double_: appendDouble(out, v.get_double()); break;
+    case bj::kind::double_:
+        appendDouble(out, v.get_double());
+        break;
     case bj::kind::array: {
         out.push_back('[');
         const auto &a = v.get_array();
@@ -152,14 +177,19 @@ void appendCompact(std::string &out, const bj::value &v) {
         out.push_back('}');
         break;
     }
-    default: out += bj::serialize(v);
+    default:
+        out += bj::serialize(v);
     }
 }
 
 void appendPretty(std::string &out, const bj::value &v, int depth) {
     switch (v.kind()) {
-    case bj::kind::null: out += "null"; break;
-    case bj::kind::bool_: out += v.get_bool() ? "true" : "false"; break;
+    case bj::kind::null:
+        out += "null";
+        break;
+    case bj::kind::bool_:
+        out += v.get_bool() ? "true" : "false";
+        break;
     case bj::kind::int64: {
         char buf[24];
         auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v.get_int64());
@@ -172,8 +202,12 @@ void appendPretty(std::string &out, const bj::value &v, int depth) {
         out.append(buf, end);
         break;
     }
-    case bj::kind::double_: appendDouble(out, v.get_double()); break;
-    case bj::kind::string: appendEscaped(out, v.get_string()); break;
+    case bj::kind::double_:
+        appendDouble(out, v.get_double());
+        break;
+    case bj::kind::string:
+        appendEscaped(out, v.get_string());
+        break;
     case bj::kind::array: {
         const auto &a = v.get_array();
         if (a.empty()) {
@@ -214,13 +248,41 @@ void appendPretty(std::string &out, const bj::value &v, int depth) {
 
 } // namespace
 
-bj::value parse(QByteArrayView utf8) { return parseOrThrow(utf8); }
+bj::value parse(QByteArrayView utf8) {
+    return parseOrThrow(utf8);
+}
 
 bj::object parseObject(QByteArrayView utf8) {
     bj::value value = parseOrThrow(utf8);
     if (!value.is_object())
         throw VeskException(QStringLiteral("The server's reply is not a JSON object."));
     return std::move(value.get_object());
+}
+
+std::optional<bj::value> parseTyped(QByteArrayView utf8, QString &reason) {
+    bj::parse_options options;
+    options.max_depth = maxDepth;
+    bj::stream_parser parser({}, options);
+    boost::system::error_code ec;
+    const size_t consumed = parser.write(utf8.data(), size_t(utf8.size()), ec);
+    if (!ec)
+        parser.finish(ec);
+    if (!ec) {
+        bj::value value = parser.release();
+        zeroNaNs(value);
+        return value;
+    }
+    reason = QString::fromStdString(ec.message());
+    const QByteArrayView before = utf8.first(qsizetype(std::min(consumed, size_t(utf8.size()))));
+    if (!utf8.trimmed().isEmpty()) {
+        // Where the parser stopped, as an editor counts: lines and characters
+        // from 1.
+        const qsizetype lineStart = before.lastIndexOf('\n') + 1;
+        const qsizetype line = before.count('\n') + 1;
+        const qsizetype column = QString::fromUtf8(before.sliced(lineStart)).size() + 1;
+        reason += QStringLiteral(" at line %1, column %2").arg(line).arg(column);
+    }
+    return std::nullopt;
 }
 
 QByteArray encode(const bj::value &value) {
@@ -243,7 +305,9 @@ QString pretty(const bj::value &value) {
     return QString::fromUtf8(out.data(), qsizetype(out.size()));
 }
 
-QString toQString(const bj::string &s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString toQString(const bj::string &s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 bj::string fromQString(const QString &s) {
     QByteArray utf8 = s.toUtf8();

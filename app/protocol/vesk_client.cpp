@@ -1,5 +1,7 @@
 #include "protocol/vesk_client.h"
 
+#include "protocol/addresses.h"
+
 #include <QtEndian>
 
 namespace vesk {
@@ -145,12 +147,10 @@ void VeskClient::_shutdown(const QString &message) {
 }
 
 QString _changed(const QString &host, int port, const QString &fingerprint) {
-    return QStringLiteral("The certificate of %1:%2 is not the one trusted before (it is now %3). If its "
+    return QStringLiteral("The certificate of %1 is not the one trusted before (it is now %2). If its "
                           "certificate was renewed, forget this server in the recent connections and "
                           "connect again. Otherwise someone may be intercepting the connection: do not go on.")
-        .arg(host)
-        .arg(port)
-        .arg(fingerprint);
+        .arg(serverLabel(host, port), fingerprint);
 }
 
 } // namespace vesk

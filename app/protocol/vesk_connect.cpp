@@ -44,7 +44,7 @@ QCoro::Task<std::unique_ptr<VeskClient>> VeskClient::connect(QString host, int p
         throw VeskException(QStringLiteral("Enter the address of the server."));
     if (!isLocalHost(host) && password.isEmpty())
         throw VeskException(QStringLiteral("A password is required to connect to a remote server."));
-    const QString address = QStringLiteral("%1:%2").arg(host).arg(port);
+    const QString address = serverLabel(host, port);
 
     if (tls && !QSslSocket::supportsSsl())
         throw VeskException(QStringLiteral("Cannot open an encrypted connection to %1: the TLS library "

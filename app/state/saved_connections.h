@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vesk {
@@ -18,7 +19,8 @@ struct SavedConnection {
     QString user;
     bool tls = false;
 
-    QString label() const { return QStringLiteral("%1@%2:%3").arg(user, host).arg(port); }
+    // "{user}@{host}:{port}", its parts taken as they are.
+    QString label() const;
     bool operator==(const SavedConnection &other) const { return label() == other.label(); }
 
     json::bj::object toJson() const;
@@ -30,7 +32,8 @@ inline size_t qHash(const SavedConnection &c, size_t seed = 0) { return qHash(c.
 
 // The recent connections, newest first, at most six. Storage problems are
 // swallowed: an unreadable store is an empty list, a failed write changes
-// nothing.
+// nothing. A damaged value reads as an empty list; before the next write
+// replaces it, a copy of it is kept beside the store (Preferences::keepDamaged).
 class SavedConnections {
 public:
     static constexpr int maxEntries = 6;
@@ -40,7 +43,8 @@ public:
     static void forget(const SavedConnection &connection);
 
 private:
-    static void write(const QList<SavedConnection> &list);
+    // Reads the list, lets `change` edit it and writes it back.
+    static void update(const std::function<void(QList<SavedConnection> &)> &change);
 };
 
 } // namespace vesk

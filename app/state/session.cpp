@@ -1,5 +1,6 @@
 #include "state/session.h"
 
+#include "protocol/addresses.h"
 #include "protocol/vesk_exception.h"
 #include "state/session_replies.h"
 
@@ -46,12 +47,9 @@ QCoro::Task<void> Session::load() {
         throw gone();
     replies::Account account = replies::readWhoami(whoami);
 
-    const bj::object listed = co_await m_client->api(request("workspaces"));
-    if (!self)
-        throw gone();
-    QList<WorkspaceInfo> workspaces = replies::readWorkspaces(listed);
-
-    // Both replies were whole: only now does the session take them.
+    // A whole whoami reply is what the server says now; it stays taken even
+    // when the workspace list then fails, so that the session never names a
+    // workspace the server has left.
     m_user = std::move(account.user);
     m_role = std::move(account.role);
     m_workspace = std::move(account.workspace);
@@ -60,6 +58,18 @@ QCoro::Task<void> Session::load() {
     m_replica = account.replica;
     m_authRequired = account.authRequired;
     m_version = std::move(account.version);
+
+    QList<WorkspaceInfo> workspaces;
+    try {
+        const bj::object listed = co_await m_client->api(request("workspaces"));
+        if (!self)
+            throw gone();
+        workspaces = replies::readWorkspaces(listed);
+    } catch (const VeskException &) {
+        if (self)
+            notify();
+        throw;
+    }
     m_workspaces = std::move(workspaces);
 
     if (inWorkspace()) {
@@ -94,7 +104,16 @@ QCoro::Task<void> Session::switchWorkspace(QString name) {
         throw VeskException(cleanError(reply.errorText()));
     if (!self)
         throw gone();
-    co_await load();
+    // The server is in the new workspace from here on, whatever the reload
+    // below gives: the screens must reload for it even when that fails.
+    m_workspace = name;
+    try {
+        co_await load();
+    } catch (const VeskException &) {
+        if (self)
+            touch();
+        throw;
+    }
     if (!self)
         throw gone();
     touch();
@@ -273,7 +292,7 @@ void Session::notify() {
 }
 
 QString Session::address() const {
-    return QStringLiteral("%1:%2").arg(m_host).arg(m_port);
+    return serverLabel(m_host, m_port);
 }
 
 QVariantList Session::workspaceValues() const {

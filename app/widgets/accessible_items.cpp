@@ -27,7 +27,7 @@ bool hidesText(const QObject *object) {
 class ItemInterface final : public QAccessibleInterface, public QAccessibleTextInterface {
 public:
     explicit ItemInterface(QAccessibleInterface *inner)
-        : m_inner(inner), m_innerId(QAccessible::uniqueId(inner)) {
+        : m_inner(inner), m_innerId(QAccessible::uniqueId(inner)), m_object(inner->object()) {
         // The screen reader keeps what it was told; tell it when the item
         // is enabled or disabled.
         if (auto *item = qobject_cast<QQuickItem *>(inner->object())) {
@@ -48,7 +48,9 @@ public:
     }
 
     bool isValid() const override { return m_inner->isValid(); }
-    QObject *object() const override { return m_inner->object(); }
+    // Asked while the accessibility cache is torn down at exit, when the
+    // inner interface may be gone already: answered without touching it.
+    QObject *object() const override { return m_object.data(); }
     QWindow *window() const override { return m_inner->window(); }
     QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override {
@@ -147,6 +149,7 @@ private:
 
     QAccessibleInterface *m_inner;
     QAccessible::Id m_innerId;
+    QPointer<QObject> m_object;
     QMetaObject::Connection m_enabledWatch;
 };
 

@@ -116,6 +116,9 @@ void VeskMarkPainter::_cylinder(QPainter &painter, const Canvas &canvas) const {
     body.addRect(QRectF(bodyLeft, topY, bodyWidth, bottomY - topY));
     body.addEllipse(ellipseAt(bottomY));
     body.addEllipse(ellipseAt(topY));
+    // The pieces overlap: filled by the winding rule they join into one
+    // outline; the even-odd rule would cut their overlaps out as holes.
+    body.setFillRule(Qt::WindingFill);
     body = body.simplified();
     QLinearGradient metal(bodyLeft, 0, bodyRight, 0);
     metal.setColorAt(0, QColor(0xFF454B55));

@@ -3,6 +3,7 @@
 
 #include "command_peer.h"
 #include "vesk_process.h"
+#include "vesk_version.h"
 
 #include <QTest>
 
@@ -93,6 +94,19 @@ private slots:
             "[--password-stdin] [--trust-new] [--workspace NAME] [COMMAND]\n"));
         QVERIFY(run.outText().contains("watch [--count N]"));
         QCOMPARE(run.err, QByteArray());
+    }
+
+    void versionPrintsTheProgramsVersion() {
+        CommandPeer peer;
+        VeskProcess vesk;
+        // --version answers before anything else on the line is read.
+        const VeskRun run =
+            vesk.run({"--host", "127.0.0.1", "--port", peer.portText(), "--version", "exec", "x"});
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.outText(), QStringLiteral("vesk " VESK_VERSION_TEXT "\n"));
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(peer.connectionCount(), 0);
     }
 
     void textAfterDoubleDashIsTheCommand() {

@@ -4,6 +4,7 @@
 #include "devserver_test_helpers.h"
 
 #include "support/devserver_process.h"
+#include "vesk_version.h"
 
 class DevServerProcessTest : public QObject {
     Q_OBJECT
@@ -13,6 +14,7 @@ private slots:
     void tlsSelfSigned();
     void badOptionsExitWithAMessage_data();
     void badOptionsExitWithAMessage();
+    void versionGivenLastPrintsTheProgramsVersion();
 };
 
 void DevServerProcessTest::startsOnAFreePortAndAnswers() {
@@ -88,6 +90,18 @@ void DevServerProcessTest::badOptionsExitWithAMessage() {
     const QString errors = QString::fromUtf8(process.readAllStandardError());
     QVERIFY2(errors.contains(message), qPrintable(errors));
     QVERIFY(process.readAllStandardOutput().isEmpty());
+}
+
+void DevServerProcessTest::versionGivenLastPrintsTheProgramsVersion() {
+    QProcess process;
+    process.start(DevServerProcess::executable(), {"--port", "0", "--version"});
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(out.startsWith(QStringLiteral("vazari-devserver " VESK_VERSION_TEXT " ")),
+             qPrintable(out));
+    QVERIFY(!out.contains(QStringLiteral("listening")));
 }
 
 QTEST_GUILESS_MAIN(DevServerProcessTest)

@@ -193,7 +193,8 @@ private slots:
         server.peer.hangUp();
         QTRY_VERIFY(caller->done);
         QCOMPARE(caller->failure, QStringLiteral("The server closed the connection."));
-        QCOMPARE(session->user(), QString());
+        // The whoami reply had come whole: what it said stays read.
+        QCOMPARE(session->user(), QStringLiteral("ann"));
         session.reset();
         QTest::qWait(20);
     }

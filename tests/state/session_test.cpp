@@ -112,19 +112,24 @@ private slots:
         QVERIFY(f.session->workspaces().isEmpty());
     }
 
-    // A reply of the wrong shape is refused whole: the session keeps every
-    // field it had, including those a good first reply would have changed.
+    // A reply of the wrong shape is refused whole. A bad whoami changes no
+    // field; a good whoami followed by a bad workspace list leaves the
+    // account as the whoami read it (it is what the server says now) and the
+    // workspace list as it was.
     void wrongShapeRepliesChangeNothing_data() {
         QTest::addColumn<QByteArray>("whoami");
         QTest::addColumn<QByteArray>("workspaces");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("accountRead");
         const QByteArray goodWhoami = R"({"user":"bob","role":"admin","workspace":"other"})";
         const QByteArray goodList = R"({"workspaces":[{"name":"other"}]})";
         auto whoamiRow = [&](const char *name, const char *reply, const char *message) {
-            QTest::newRow(name) << QByteArray(reply) << goodList << QString::fromUtf8(message);
+            QTest::newRow(name) << QByteArray(reply) << goodList << QString::fromUtf8(message)
+                                << false;
         };
         auto listRow = [&](const char *name, const char *reply, const char *message) {
-            QTest::newRow(name) << goodWhoami << QByteArray(reply) << QString::fromUtf8(message);
+            QTest::newRow(name) << goodWhoami << QByteArray(reply) << QString::fromUtf8(message)
+                                << true;
         };
         whoamiRow("user is a number", R"({"user":5,"role":"admin"})",
                   R"(The server's whoami reply has a "user" that is not text.)");
@@ -166,18 +171,28 @@ private slots:
         QFETCH(QByteArray, whoami);
         QFETCH(QByteArray, workspaces);
         QFETCH(QString, message);
+        QFETCH(bool, accountRead);
         FakeSession f;
         f.server.answer("whoami", annInSales);
         f.server.answer("workspaces", salesList);
         QCOMPARE(f.load(), QString());
         const QString before = describe(*f.session);
+        const QList<WorkspaceInfo> listBefore = f.session->workspaces();
 
         f.server.answer("whoami", whoami);
         f.server.answer("workspaces", workspaces);
         QSignalSpy changed(f.session.get(), &Session::changed);
         QCOMPARE(f.load(), message);
-        QCOMPARE(describe(*f.session), before);
-        QCOMPARE(changed.size(), 0);
+        if (accountRead) {
+            QCOMPARE(f.session->user(), QStringLiteral("bob"));
+            QCOMPARE(f.session->role(), QStringLiteral("admin"));
+            QCOMPARE(f.session->workspace(), QStringLiteral("other"));
+            QCOMPARE(f.session->workspaces(), listBefore);
+            QCOMPARE(changed.size(), 1);
+        } else {
+            QCOMPARE(describe(*f.session), before);
+            QCOMPARE(changed.size(), 0);
+        }
         QCOMPARE(f.server.count("exec: subscribe *"), 1);
     }
 
@@ -364,6 +379,45 @@ private slots:
         QCOMPARE(f.server.count("stats"), 1);
     }
 
+    // The server took the switch: whatever the reload then gives, the session
+    // names the new workspace and tells the screens to reload.
+    void acceptedSwitchWhoseReloadFailsIsInTheNewWorkspace_data() {
+        QTest::addColumn<QByteArray>("whoami");
+        QTest::addColumn<quint16>("whoamiStatus");
+        QTest::addColumn<quint16>("listStatus");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("whoami refused") << QByteArray("busy") << quint16(1) << quint16(0)
+                                        << QStringLiteral("busy");
+        QTest::newRow("workspace list refused")
+            << QByteArray(R"({"user":"ann","role":"editor","workspace":"stock"})") << quint16(0)
+            << quint16(1) << QStringLiteral("try later");
+    }
+    void acceptedSwitchWhoseReloadFailsIsInTheNewWorkspace() {
+        QFETCH(QByteArray, whoami);
+        QFETCH(quint16, whoamiStatus);
+        QFETCH(quint16, listStatus);
+        QFETCH(QString, message);
+        FakeSession f;
+        f.server.answer("whoami", annInSales);
+        f.server.answer("workspaces", salesList);
+        QCOMPARE(f.load(), QString());
+        const int revision = f.session->revision();
+        f.server.answerCommand(R"(workspace switch "stock")", "+OK\n");
+        f.server.answer("whoami", whoami, whoamiStatus);
+        f.server.answer("workspaces", "try later", listStatus);
+        QCOMPARE(failureOf(f.session->switchWorkspace(QStringLiteral("stock"))), message);
+        QCOMPARE(f.session->workspace(), QStringLiteral("stock"));
+        QCOMPARE(f.session->revision(), revision + 1);
+    }
+
+    // The address names the server in the lost-connection notice; a host
+    // with a "%" in it (a link-local address with its zone) stays as it is.
+    void theAddressTakesTheHostAsItIs() {
+        FakeServer server;
+        Session s(server.connectClient(), QStringLiteral(" fe80::1%2 "), 2911, quietTimings());
+        QCOMPARE(s.address(), QStringLiteral("fe80::1%2:2911"));
+    }
+
     void workspaceNamesAreQuoted() {
         FakeSession f;
         QCOMPARE(failureOf(f.session->switchWorkspace(QStringLiteral("a\"b'c"))),
@@ -400,6 +454,40 @@ private slots:
         f.server.push(QStringLiteral("del order:1"));
         QTRY_COMPARE(f.session->revision(), 2);
         QCOMPARE(f.session->activity().size(), qsizetype(11));
+    }
+
+    // Notifications that keep coming closer together than the debounce delay,
+    // for much longer than it, still give one reload, after the last of them.
+    void aBurstLongerThanTheDelayTouchesOnceAfterItsEnd() {
+        using namespace std::chrono_literals;
+        constexpr auto delay = 1000ms;
+        FakeSession f(SessionTimings{1h, delay});
+        f.server.answer("whoami", annInSales);
+        QCOMPARE(f.load(), QString());
+        constexpr int burst = 15; // one every 100 ms: 1.5 s in all
+        int sent = 0;
+        QTimer pusher;
+        pusher.setTimerType(Qt::PreciseTimer);
+        pusher.setInterval(delay / 10);
+        connect(&pusher, &QTimer::timeout, this, [&] {
+            f.server.push(QStringLiteral("put order:%1").arg(++sent));
+            if (sent == burst)
+                pusher.stop();
+        });
+        QList<int> revisionAtEachChange;
+        connect(f.session.get(), &Session::changed, this, [&] {
+            if (f.session->activity().size() > revisionAtEachChange.size())
+                revisionAtEachChange << f.session->revision();
+        });
+        pusher.start();
+        QVERIFY(waitUntil([&] { return f.session->activity().size() == burst; }, 10000));
+        // No reload while the burst went on.
+        QCOMPARE(revisionAtEachChange, QList<int>(burst, 0));
+        QCOMPARE(f.session->revision(), 0);
+        QTRY_COMPARE(f.session->revision(), 1);
+        // And nothing else is waiting to reload again.
+        for (QTimer *timer : f.session->findChildren<QTimer *>())
+            QVERIFY(!timer->isSingleShot() || !timer->isActive());
     }
 
     void feedKeepsTheNewest300AndCountsAlerts() {

@@ -127,6 +127,27 @@ private slots:
         QVERIFY(painted(100, 200));
         QVERIFY(!painted(210, 300));
     }
+
+    void cylinderBodyIsSolidDownToItsBase_data() {
+        QTest::addColumn<QPointF>("designPoint");
+        QTest::newRow("side, above the base") << QPointF(32, 70);
+        QTest::newRow("where the side meets the base ellipse") << QPointF(32, 80);
+        QTest::newRow("front of the base ellipse") << QPointF(32, 90);
+        QTest::newRow("left edge low down") << QPointF(8, 82);
+    }
+    void cylinderBodyIsSolidDownToItsBase() {
+        // The body is the side and the base ellipse together; where they
+        // overlap it must stay filled, not become a hole.
+        QFETCH(QPointF, designPoint);
+        QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            VeskMarkPainter(false).paint(painter, QSizeF(200, 200), 1.0);
+        }
+        const QPoint pixel = (designPoint * 2).toPoint();
+        QCOMPARE(qAlpha(image.pixel(pixel)), 255);
+    }
 };
 
 VESK_GUI_TEST_MAIN(ThemeTest)
