@@ -58,6 +58,12 @@ ParsedArguments failure(const QString &message) {
     return result;
 }
 
+ParsedArguments accepted(const CliOptions &options) {
+    ParsedArguments result;
+    result.options = options;
+    return result;
+}
+
 // The one argument of exec, api and run: exactly one, "--" allowed before it
 // so that a text starting with a dash can be given.
 std::optional<QString> singleArgument(ArgumentCursor &cursor) {
@@ -156,7 +162,7 @@ ParsedArguments parseArguments(const QStringList &arguments) {
 
     if (cursor.atEnd()) {
         options.command = Command::Interactive;
-        return ParsedArguments{.options = options};
+        return accepted(options);
     }
 
     const QString command = cursor.take();
@@ -243,7 +249,7 @@ ParsedArguments parseArguments(const QStringList &arguments) {
     } else {
         return failure(QStringLiteral("unknown command \"%1\"").arg(command));
     }
-    return ParsedArguments{.options = options};
+    return accepted(options);
 }
 
 } // namespace vesk::cli

@@ -12,6 +12,7 @@
 #include "devserver/dev_server.h"
 #include "gui_support.h"
 #include "screens/console/console_screen_state.h"
+#include "screens/query/query_screen_state.h"
 #include "screens/server_fixture.h"
 #include "state/saved_connections.h"
 #include "widgets/dialog_host.h"
@@ -98,6 +99,7 @@ public:
             shoot(w, "no-workspace");
         }
         console(demo.port());
+        query(demo.port());
         {
             // Remembered by the attempts above: local, encrypted and remote chips.
             SavedConnections::remember({"db.example.net", 2911, "ann", true});
@@ -202,6 +204,49 @@ private:
         automation::waitUntil([&] { return w.find<MessageHost>("messageHost")->shown(); }, 10000);
         vskFilePicker = saved;
         shoot(w, "console-script-error", 700);
+    }
+
+    // The query screen: a plan without an index and its suggestion, results
+    // answered from an index, an error, and ranked similar documents.
+    void query(quint16 port) {
+        AppWindow w;
+        w.type("hostField", "127.0.0.1");
+        w.type("portField", QString::number(port));
+        automation::connectWithForm(w.window());
+        w.click("nav_query");
+        QueryScreenState *screen = nullptr;
+        const auto opened = [&] { return (screen = named<QueryScreenState>(w, "queryState")); };
+        if (!automation::waitUntil(opened, 5000)) {
+            std::fprintf(stderr, "tour: the query screen did not open\n");
+            m_failed = true;
+            return;
+        }
+        FilterQueryState *filter = screen->filter();
+        const auto ran = [&] {
+            automation::waitUntil([&] { return !filter->running(); }, 5000);
+        };
+        filter->run();
+        ran();
+        shoot(w, "query-plan-scan");
+
+        filter->setKeyPattern("order:*");
+        filter->setField("status");
+        filter->setValueText("shipped");
+        filter->run();
+        ran();
+        shoot(w, "query-filter");
+
+        filter->setValueKind("number");
+        filter->setValueText("many");
+        filter->run();
+        shoot(w, "query-error");
+
+        screen->setView("similar");
+        SimilarQueryState *similar = screen->similar();
+        similar->setDocumentKey("doc:3");
+        similar->run();
+        automation::waitUntil([&] { return !similar->running(); }, 5000);
+        shoot(w, "query-similar");
     }
 
     static QCoro::Task<std::optional<VskFile>> seedScript() {

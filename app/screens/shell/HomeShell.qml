@@ -58,7 +58,7 @@ Item {
                             visible: shell.page === modelData.id
                             enabled: visible
                             active: shell.built.includes(modelData.id)
-                            sourceComponent: screenName === "NoWorkspace" ? noWorkspace : (screenName === "ConsoleScreen" ? consoleScreen : placeholder)
+                            sourceComponent: screenName === "NoWorkspace" ? noWorkspace : (screenName === "ConsoleScreen" ? consoleScreen : (screenName === "QueryScreen" ? queryScreen : placeholder))
 
                             Component {
                                 id: noWorkspace
@@ -69,6 +69,12 @@ Item {
                             Component {
                                 id: consoleScreen
                                 ConsoleScreen {
+                                    session: root.session
+                                }
+                            }
+                            Component {
+                                id: queryScreen
+                                QueryScreen {
                                     session: root.session
                                 }
                             }

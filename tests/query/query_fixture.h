@@ -1,0 +1,60 @@
+#pragma once
+
+// The query views' states on sessions of an in-process development server
+// with the sample data, and a session on a scripted peer for the cases where
+// the exact requests matter.
+
+#include "devserver/demo_data.h"
+#include "protocol/wait_for.h"
+#include "screens/vesk_studio_app_state.h"
+#include "screens/query/query_screen_state.h"
+#include "screens/server_fixture.h"
+#include "support/scripted_peer.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace vesk::test {
+
+using namespace std::chrono_literals;
+
+inline std::unique_ptr<Session> sessionOn(quint16 port, const QString &user = "vesk",
+                                          const QString &password = {}) {
+    ConnectRequest request{QStringLiteral("127.0.0.1"), port, user, password, false, {}};
+    std::unique_ptr<Session> session =
+        vesk::waitFor(VeskStudioAppState::connectToServer(request, SessionTimings{1h, 50ms}));
+    if (!QTest::qWaitFor([&] { return session->client()->pendingCount() == 0; }, 5000))
+        qFatal("the first health check was never answered");
+    return session;
+}
+
+// A session whose client talks to the peer, never loaded: a viewer in the
+// default workspace as far as it knows.
+inline std::unique_ptr<Session> sessionOnPeer(ScriptedPeer &peer) {
+    auto *socket = new QTcpSocket;
+    socket->connectToHost(QHostAddress::LocalHost, peer.port());
+    if (!socket->waitForConnected(5000) || !peer.waitForConnection())
+        qFatal("the scripted peer saw no connection");
+    return std::make_unique<Session>(std::make_unique<VeskClient>(socket), "127.0.0.1", peer.port(),
+                                     SessionTimings{1h, 50ms});
+}
+
+// The JSON call of a request, as an object.
+inline json::bj::object callOf(const Request &request) {
+    return json::parseObject(request.payload);
+}
+
+inline QString textOf(const json::bj::value &value) {
+    return QString::fromStdString(json::bj::serialize(value));
+}
+
+// The keys of the results, in order.
+inline QStringList keysOf(const QueryResultModel &model) {
+    QStringList keys;
+    for (const query::ResultRow &row : model.rows())
+        keys << row.key;
+    return keys;
+}
+
+} // namespace vesk::test
