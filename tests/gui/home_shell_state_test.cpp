@@ -4,8 +4,8 @@
 
 #include "screens/shell/account_panel_state.h"
 #include "screens/shell/home_shell_state.h"
-#include "screens/shell/status_bar_state.h"
 #include "screens/shell/no_workspace_state.h"
+#include "screens/shell/status_bar_state.h"
 #include "screens/shell/workspace_switcher_state.h"
 #include "theme.h"
 
@@ -343,6 +343,9 @@ private slots:
         QCOMPARE(text.hint, QStringLiteral("Password"));
         QCOMPARE(text.confirmLabel, QStringLiteral("Connect"));
         QCOMPARE(text.icon, QStringLiteral("key"));
+        // Names that look like placeholders are shown as typed.
+        const TextPrompt::Text odd = passwordPrompt({"fe80::1%2", 2913, "ann%1", true});
+        QCOMPARE(odd.message, QStringLiteral("Password of ann%1 on fe80::1%2:2913"));
         QVERIFY(text.secret);
     }
 

@@ -479,6 +479,17 @@ private slots:
         QCOMPARE(m_session->revision(), revision + 1);
     }
 
+    // A file's name is shown as it is, even when it looks like a placeholder.
+    void aFileNameIsNeverRewritten() {
+        ConsoleScreenState console;
+        console.setSession(m_session.get());
+        auto picker = PickerOverride::giving(scriptFile("run%1%2.vsk", "put s:a 1\nnope\n"));
+        QCOMPARE(runFileAndWait(console),
+                 QVariantList({"run%1%2.vsk: stopped at line 2 (2 of 2 commands run).", true}));
+        QCOMPARE(console.output()->entries().front().source.value_or(QString()),
+                 QStringLiteral("run%1%2.vsk:1"));
+    }
+
     void aFileThatCannotRunSendsNothing_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("line");

@@ -110,7 +110,7 @@ QCoro::Task<void> ConnectScreenState::_connect() {
 
     QPointer<ConnectScreenState> self(this);
     const bool tls = m_tls;
-    const QString label = QStringLiteral("%1:%2").arg(host).arg(*port);
+    const QString label = serverLabel(host, *port);
     ConnectRequest request{host,
                            *port,
                            user,

@@ -239,16 +239,14 @@ QCoro::Task<void> ConsoleScreenState::_runFile() {
         ConsoleEntry entry = co_await send(session, statement.text);
         if (!self)
             co_return;
-        entry.source = QStringLiteral("%1:%2").arg(file->name).arg(statement.line);
+        entry.source = file->name + u':' + QString::number(statement.line);
         const bool failed = entry.failed();
         m_output->append(std::move(entry));
         scrollSoon();
         if (failed) {
             failure = QStringLiteral("%1: stopped at line %2 (%3 of %4 commands run).")
-                          .arg(file->name)
-                          .arg(statement.line)
-                          .arg(k + 1)
-                          .arg(total);
+                          .arg(file->name, QString::number(statement.line), QString::number(k + 1),
+                               QString::number(total));
             break;
         }
     }
@@ -260,7 +258,8 @@ QCoro::Task<void> ConsoleScreenState::_runFile() {
     if (failure)
         report(*failure, true);
     else
-        report(QStringLiteral("%1: %2 commands run.").arg(file->name).arg(total), false);
+        report(QStringLiteral("%1: %2 commands run.").arg(file->name, QString::number(total)),
+               false);
 }
 
 } // namespace vesk

@@ -65,9 +65,8 @@ QString avatarInitial(const QString &user) {
 TextPrompt::Text passwordPrompt(const SavedConnection &connection) {
     TextPrompt::Text text;
     text.title = QStringLiteral("Connect to %1").arg(connection.host);
-    text.message = QStringLiteral("Password of %1 on %2:%3")
-                       .arg(connection.user, connection.host)
-                       .arg(connection.port);
+    text.message = QStringLiteral("Password of %1 on %2")
+                       .arg(connection.user, serverLabel(connection.host, connection.port));
     text.confirmLabel = QStringLiteral("Connect");
     text.hint = QStringLiteral("Password");
     text.icon = QStringLiteral("key");
@@ -149,7 +148,7 @@ QCoro::Task<bool> AccountPanelState::_switchTo(SavedConnection connection) {
     }
     if (!self || !isMounted(self.data()))
         co_return false;
-    const QString label = QStringLiteral("%1:%2").arg(connection.host).arg(connection.port);
+    const QString label = serverLabel(connection.host, connection.port);
     ConnectRequest request{connection.host,
                            connection.port,
                            connection.user,
