@@ -13,6 +13,7 @@
 #include "gui_support.h"
 #include "screens/console/console_screen_state.h"
 #include "screens/query/query_screen_state.h"
+#include "screens/server/server_screen_state.h"
 #include "screens/server_fixture.h"
 #include "state/saved_connections.h"
 #include "widgets/dialog_host.h"
@@ -100,6 +101,7 @@ public:
         }
         console(demo.port());
         query(demo.port());
+        serverAndActivity();
         {
             // Remembered by the attempts above: local, encrypted and remote chips.
             SavedConnections::remember({"db.example.net", 2911, "ann", true});
@@ -258,6 +260,107 @@ private:
                           "put order:2003 {\"customer\": \"eve\"} ttl soon\n"
                           "put order:2004 {\"customer\": \"kim\", \"total\": 8}\n",
                           {}};
+    }
+
+    // The server screen with some history, a running operation, the
+    // integrity dialog and the question before turning authentication off;
+    // then the activity feed, empty and with changes and an alert. On a
+    // server of their own, since authentication ends up on.
+    void serverAndActivity() {
+        DevServer::Options options;
+        options.port = 0;
+        options.demo = true;
+        options.debugCommands = true;
+        DevServer server(options);
+        if (!server.listen()) {
+            std::fprintf(stderr, "tour: the server for the server screen did not start\n");
+            m_failed = true;
+            return;
+        }
+        AppWindow w;
+        w.type("hostField", "127.0.0.1");
+        w.type("portField", QString::number(server.port()));
+        automation::connectWithForm(w.window());
+        Session *session = w.app()->session();
+        auto other = vesk::waitFor(VeskStudioAppState::connectToServer(requestTo(server.port())));
+
+        w.click("nav_activity");
+        automation::waitUntil([&] { return w.shows("activityScreen"); }, 5000);
+        session->clearActivity();
+        automation::waitUntil([&] { return w.shows("activityEmpty"); }, 5000);
+        shoot(w, "activity-empty", 500);
+
+        w.click("nav_server");
+        ServerScreenState *state = nullptr;
+        automation::waitUntil(
+            [&] {
+                state = named<ServerScreenState>(w, QStringLiteral("serverScreenState"));
+                return state && state->hasStats();
+            },
+            5000);
+        if (!state) {
+            std::fprintf(stderr, "tour: the server screen did not load\n");
+            m_failed = true;
+            return;
+        }
+        // A few refreshes with writes between them, so the charts move.
+        state->setRefreshInterval(150);
+        for (int i = 0; i < 12; ++i) {
+            const int seen = state->historySize();
+            vesk::waitFor(other->run(QStringLiteral("put tour:%1 {\"n\": %1, \"pad\": \"%2\"}")
+                                         .arg(i)
+                                         .arg(QString(40 * (i + 1), QLatin1Char('x')))));
+            automation::waitUntil([&] { return state->historySize() > seen; }, 5000);
+        }
+        state->setRefreshInterval(ServerScreenState::refreshMs);
+        shoot(w, "server", 600);
+
+        vesk::waitFor(session->run(QStringLiteral("debug checksum-errors 2")));
+        state->checkIntegrity();
+        automation::waitUntil([&] { return w.dialog("integrityDialog") != nullptr; }, 5000);
+        shoot(w, "integrity-dialog", 500);
+        state->closeOutput();
+        automation::waitUntil([&] { return w.dialog("integrityDialog") == nullptr; }, 5000);
+
+        vesk::waitFor(session->run(QStringLiteral("modify user vesk password 'tour-pass-2911'")));
+        vesk::waitFor(state->switchAuth(true));
+        w.find<MessageHost>("messageHost")->dismiss();
+        scrollServerToEnd(w);
+        state->setAuth(false);
+        automation::waitUntil([&] { return w.dialog("confirmDialog") != nullptr; }, 5000);
+        shoot(w, "auth-confirm", 500);
+        w.click(w.dialogItem("confirmDialog", "cancelButton"));
+        automation::waitUntil([&] { return w.dialog("confirmDialog") == nullptr; }, 5000);
+
+        w.click("nav_activity");
+        automation::waitUntil([&] { return w.shows("activityScreen"); }, 5000);
+        // The sample workspace was fragmented from the start, so its alert
+        // went out at sign-in; a healthy check first lets it come anew.
+        vesk::waitFor(session->run(QStringLiteral("debug fragmentation 0")));
+        vesk::waitFor(session->checkHealth());
+        vesk::waitFor(session->run(QStringLiteral("debug fragmentation 0.42")));
+        vesk::waitFor(session->checkHealth());
+        vesk::waitFor(other->run(QStringLiteral("put user:13 {\"name\": \"Tour\"}")));
+        vesk::waitFor(other->run(QStringLiteral("del tour:3")));
+        automation::waitUntil([&] { return session->activityCount() >= 3; }, 5000);
+        shoot(w, "activity", 600);
+
+        // Last: a compaction that never hears back stays running.
+        w.click("nav_server");
+        automation::waitUntil([&] { return w.shows("maintenancePanel"); }, 5000);
+        scrollServerToEnd(w);
+        // Nobody waits for the answer that never comes.
+        static_cast<void>(session->run(QStringLiteral("debug stop-answering")));
+        state->compact();
+        automation::waitUntil([&] { return state->busy(); }, 5000);
+        shoot(w, "server-maintenance", 500);
+    }
+
+    static void scrollServerToEnd(const AppWindow &w) {
+        QQuickItem *content = w.item("serverContent");
+        if (auto *page = content ? content->property("item").value<QQuickItem *>() : nullptr)
+            page->setProperty("contentY", std::max(0.0, page->property("contentHeight").toReal() -
+                                                            page->height()));
     }
 
     void shoot(const AppWindow &w, const char *name, int settleMs = 1200) {

@@ -58,7 +58,13 @@ Item {
                             visible: shell.page === modelData.id
                             enabled: visible
                             active: shell.built.includes(modelData.id)
-                            sourceComponent: screenName === "NoWorkspace" ? noWorkspace : (screenName === "ConsoleScreen" ? consoleScreen : (screenName === "QueryScreen" ? queryScreen : placeholder))
+                            sourceComponent: ({
+                                "NoWorkspace": noWorkspace,
+                                "ConsoleScreen": consoleScreen,
+                                "QueryScreen": queryScreen,
+                                "ServerScreen": serverScreen,
+                                "ActivityScreen": activityScreen
+                            })[screenName] || placeholder
 
                             Component {
                                 id: noWorkspace
@@ -75,6 +81,18 @@ Item {
                             Component {
                                 id: queryScreen
                                 QueryScreen {
+                                    session: root.session
+                                }
+                            }
+                            Component {
+                                id: serverScreen
+                                ServerScreen {
+                                    session: root.session
+                                }
+                            }
+                            Component {
+                                id: activityScreen
+                                ActivityScreen {
                                     session: root.session
                                 }
                             }
