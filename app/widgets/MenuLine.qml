@@ -75,11 +75,12 @@ Item {
         onHoveredChanged: if (hovered) line.hovered()
     }
     // Taken for itself on press, so that a tap on the menu never also reaches
-    // the view beneath it.
-    TapHandler {
+    // the view beneath it. An area, not a tap handler: the menu takes the
+    // release from a handler of one of its lines, which then never taps.
+    MouseArea {
+        anchors.fill: parent
         enabled: line.item
-        gesturePolicy: TapHandler.WithinBounds
-        onTapped: line.chosen()
+        onClicked: line.chosen()
     }
 
     RowLayout {

@@ -7,6 +7,7 @@
 #include "screens/server_fixture.h"
 #include "support/accessibility_walker.h"
 #include "widgets/accessible_items.h"
+#include "widgets/dialog_host.h"
 #include "widgets/message_host.h"
 
 #include <QQuickItem>
@@ -108,6 +109,7 @@ private slots:
             w.click("workspaceButton");
             QTRY_VERIFY(w.dialog("workspaceMenu"));
             walk(w, "workspace-menu");
+            QTRY_VERIFY(w.dialog("workspaceMenu")->property("opened").toBool());
             w.click("menu_newWorkspace");
             QTRY_VERIFY(w.dialog("promptDialog"));
             walk(w, "new-workspace-dialog");
@@ -212,7 +214,8 @@ private slots:
         QTRY_VERIFY(w.shows("homeShell"));
 
         // Ctrl+1 to Ctrl+6 open the destinations in the order shown.
-        auto *shell = named<QObject>(w, "homeShellState");
+        auto *shell = named<QObject>(w.window(), "homeShellState");
+        QVERIFY(shell);
         QTest::keyClick(w.window(), Qt::Key_3, Qt::ControlModifier);
         QTRY_COMPARE(shell->property("page").toString(), QStringLiteral("console"));
         QTest::keyClick(w.window(), Qt::Key_6, Qt::ControlModifier);
@@ -223,6 +226,7 @@ private slots:
         QVERIFY(tabTo(w, "Activity"));
         QTest::keyClick(w.window(), Qt::Key_Return);
         QTRY_COMPARE(shell->property("page").toString(), QStringLiteral("activity"));
+        QVERIFY(accessibleFocus(w.window()));
         QVERIFY(accessibleFocus(w.window())->state().selected);
 
         // The console: run a command, then leave the input by Tab.
@@ -240,7 +244,9 @@ private slots:
         // Ctrl+K: the workspace menu, walked by arrows, chosen by Enter.
         QTest::keyClick(w.window(), Qt::Key_K, Qt::ControlModifier);
         QTRY_VERIFY(w.dialog("workspaceMenu"));
-        QVERIFY(accessibleNamed(w.window(), QAccessible::PopupMenu, "Workspaces"));
+        QVERIFY2(accessibleNamed(w.window(), QAccessible::PopupMenu, "Workspaces"),
+                 qPrintable(accessibleTree(w.window())));
+        QTRY_VERIFY(accessibleFocus(w.window()));
         QTRY_COMPARE(accessibleFocus(w.window())->role(), QAccessible::MenuItem);
         const QString before = w.app()->session()->workspace();
         QString target;
