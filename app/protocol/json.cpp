@@ -286,12 +286,28 @@ std::optional<bj::value> parseTyped(QByteArrayView utf8, QString &reason) {
 }
 
 QByteArray encode(const bj::value &value) {
-    std::string text;
-    if (hasNonFinite(value))
+    QByteArray out;
+    encodeTo(out, value);
+    return out;
+}
+
+void encodeTo(QByteArray &out, const bj::value &value) {
+    if (hasNonFinite(value)) {
+        std::string text;
         appendCompact(text, value);
-    else
-        text = bj::serialize(value);
-    return QByteArray(text.data(), qsizetype(text.size()));
+        out.append(text.data(), qsizetype(text.size()));
+        return;
+    }
+    // Kept from call to call: its stack of nested containers is allocated once.
+    thread_local bj::serializer serializer;
+    serializer.reset(&value);
+    while (!serializer.done()) {
+        const qsizetype at = out.size();
+        const qsizetype room = std::max<qsizetype>(out.capacity() - at, 256);
+        out.resize(at + room);
+        const bj::string_view written = serializer.read(out.data() + at, size_t(room));
+        out.resize(at + qsizetype(written.size()));
+    }
 }
 
 std::string prettyUtf8(const bj::value &value) {

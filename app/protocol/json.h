@@ -23,6 +23,9 @@ bj::object parseObject(QByteArrayView utf8);
 
 // Compact encoding, as sent on the wire.
 QByteArray encode(const bj::value &value);
+// The same, appended to `out`: a request is written straight into what goes
+// to the socket.
+void encodeTo(QByteArray &out, const bj::value &value);
 
 // The two-space indented text form: ": " after member names, [] and {} when
 // empty, numbers in their shortest round-trip form, UTF-8 kept as it is.

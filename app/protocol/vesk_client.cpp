@@ -40,20 +40,46 @@ VeskClient::~VeskClient() {
     _shutdown(QStringLiteral("Disconnected."));
 }
 
-Pending<Frame> VeskClient::_call(quint16 opcode, QByteArrayView payload) {
+template <typename WritePayload>
+Pending<Frame> VeskClient::send(quint16 opcode, WritePayload &&writePayload) {
     Pending<Frame> response;
     if (m_closed) {
         response.fail(VeskException(QStringLiteral("Not connected.")));
         return response;
     }
-    char header[6];
-    qToBigEndian<quint32>(quint32(payload.size() + 2), header);
+    const qsizetype at = m_out.size();
+    m_out.resize(at + FrameCodec::headerSize);
+    try {
+        writePayload(m_out);
+    } catch (...) {
+        m_out.truncate(at);
+        throw;
+    }
+    char *header = m_out.data() + at;
+    qToBigEndian<quint32>(quint32(m_out.size() - at - FrameCodec::headerSize + 2), header);
     qToBigEndian<quint16>(opcode, header + 4);
     m_pending.push_back(response);
-    m_socket->write(header, sizeof header);
-    if (!payload.isEmpty())
-        m_socket->write(payload.data(), payload.size());
+    // A read in progress hands over what its callers asked for in one piece
+    // when it ends; should a caller run a nested event loop before that, the
+    // loop sends it. Any other request goes to the socket now, which sends
+    // it on the next event-loop turn together with the others of that turn.
+    if (m_readDepth == 0) {
+        flushOutput(false);
+    } else if (!m_flushPosted) {
+        m_flushPosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_flushPosted = false;
+                flushOutput(true);
+            },
+            Qt::QueuedConnection);
+    }
     return response;
+}
+
+Pending<Frame> VeskClient::_call(quint16 opcode, QByteArrayView payload) {
+    return send(opcode, [payload](QByteArray &out) { out.append(payload); });
 }
 
 QCoro::Task<ExecResult> VeskClient::exec(QString command) {
@@ -62,13 +88,40 @@ QCoro::Task<ExecResult> VeskClient::exec(QString command) {
 }
 
 QCoro::Task<json::bj::object> VeskClient::api(json::bj::object request) {
-    const Frame frame = co_await _call(8, json::encode(json::bj::value(std::move(request))));
+    const json::bj::value body(std::move(request));
+    const Pending<Frame> response =
+        send(8, [&body](QByteArray &out) { json::encodeTo(out, body); });
+    const Frame frame = co_await response;
     if (frame.status() == 1)
         throw VeskException(_clean(frame.text()));
     co_return json::parseObject(frame.payload());
 }
 
-void VeskClient::close() { _shutdown(QStringLiteral("Disconnected.")); }
+void VeskClient::flushOutput(bool now) {
+    if (m_closed || m_out.isEmpty())
+        return;
+    // A large block is handed over whole, which the socket keeps as it is;
+    // a small one is copied, and the buffer is used again.
+    if (m_out.size() >= outputFlushBytes) {
+        m_socket->write(std::exchange(m_out, QByteArray()));
+    } else {
+        m_socket->write(m_out);
+        m_out.resize(0);
+    }
+    if (!now)
+        return;
+    // A failed write ends the connection from inside flush(); the socket is
+    // not touched after it.
+    QPointer<VeskClient> self(this);
+    ++m_inSocketSignal;
+    m_socket->flush();
+    if (self)
+        --m_inSocketSignal;
+}
+
+void VeskClient::close() {
+    _shutdown(QStringLiteral("Disconnected."));
+}
 
 QCoro::Task<void> VeskClient::whenClosed() {
     Pending<bool> closed = m_closedFuture;
@@ -80,29 +133,49 @@ void VeskClient::readAvailable() {
         return;
     QPointer<VeskClient> self(this);
     ++m_inSocketSignal;
-    const QByteArray chunk = m_socket->readAll();
-    if (!chunk.isEmpty())
-        _onData(chunk);
+    ++m_readDepth;
+    // All that is buffered, in one piece: the socket then hands over its own
+    // read buffer, which the frames share, instead of a copy of it. Again
+    // until the socket is empty, as more may have come in while the answers
+    // were handed out.
+    bool open = true;
+    while (open && m_socket->bytesAvailable() > 0)
+        open = _onData(m_socket->read(m_socket->bytesAvailable()));
+    if (!self)
+        return;
+    --m_readDepth;
+    flushOutput(true);
     if (self)
         --m_inSocketSignal;
 }
 
-void VeskClient::_onData(const QByteArray &chunk) {
+bool VeskClient::_onData(const QByteArray &chunk) {
     QPointer<VeskClient> self(this);
-    const auto fault = m_codec.feed(chunk, [&](Frame &&frame) {
-        if (frame.status() == statusNotification) {
-            emit notification(frame.text());
+    // One frame at a time from the codec: a resumed caller may run a nested
+    // event loop in which the client reads again (on an error or a hang-up),
+    // and that read hands out the frames still waiting here before its own.
+    m_codec.push(chunk);
+    while (std::optional<Frame> frame = m_codec.next()) {
+        if (frame->status() == statusNotification) {
+            emit notification(frame->text());
         } else if (!m_pending.empty()) {
             Pending<Frame> waiting = std::move(m_pending.front());
             m_pending.pop_front();
             // Resumes the waiting coroutine, which may close or even destroy
             // this client before it returns.
-            waiting.complete(std::move(frame));
+            waiting.complete(std::move(*frame));
+            if (self && !m_closed && m_out.size() >= outputFlushBytes)
+                flushOutput(true);
         }
-        return self && !m_closed;
-    });
-    if (self && fault)
+        if (!self || m_closed)
+            return false;
+    }
+    if (const auto &fault = m_codec.fault()) {
+        // Whoever listens to closed() may destroy this client.
         _shutdown(QStringLiteral("Connection error: %1.").arg(*fault));
+        return false;
+    }
+    return !m_closed;
 }
 
 void VeskClient::onSocketError(QAbstractSocket::SocketError error) {
@@ -143,13 +216,15 @@ void VeskClient::_shutdown(const QString &message) {
     // The start of a frame that will never be completed: up to the largest
     // frame's worth of bytes, let go now rather than with the client.
     m_codec = FrameCodec();
+    m_out = QByteArray();
     emit closed(message);
 }
 
 QString _changed(const QString &host, int port, const QString &fingerprint) {
-    return QStringLiteral("The certificate of %1 is not the one trusted before (it is now %2). If its "
-                          "certificate was renewed, forget this server in the recent connections and "
-                          "connect again. Otherwise someone may be intercepting the connection: do not go on.")
+    return QStringLiteral(
+               "The certificate of %1 is not the one trusted before (it is now %2). If its "
+               "certificate was renewed, forget this server in the recent connections and "
+               "connect again. Otherwise someone may be intercepting the connection: do not go on.")
         .arg(serverLabel(host, port), fingerprint);
 }
 

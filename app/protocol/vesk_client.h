@@ -82,13 +82,26 @@ signals:
     void closed(const QString &reason);
 
 private:
-    void _onData(const QByteArray &chunk);
+    // Requests made while answers are read are gathered and go to the
+    // server together: at the end of the read, or as soon as this many bytes
+    // of them are waiting, so that the server is not left idle meanwhile.
+    static constexpr qsizetype outputFlushBytes = 16 * 1024;
+
+    template <typename WritePayload>
+    Pending<Frame> send(quint16 opcode, WritePayload &&writePayload);
+    // Hands the gathered requests to the socket; `now` also writes them to
+    // the system at once instead of on the next event-loop turn.
+    void flushOutput(bool now);
+    // Cuts the frames out of a received chunk; false when the client closed
+    // or went away meanwhile.
+    bool _onData(const QByteArray &chunk);
     void _shutdown(const QString &message);
     void readAvailable();
     void onSocketError(QAbstractSocket::SocketError error);
 
     QTcpSocket *m_socket;
     FrameCodec m_codec;
+    QByteArray m_out;
     std::deque<Pending<Frame>> m_pending;
     Pending<bool> m_closedFuture;
     QString m_banner;
@@ -96,6 +109,9 @@ private:
     std::optional<QString> m_fingerprint;
     bool m_tls = false;
     bool m_closed = false;
+    // Reads in progress, nested ones included.
+    int m_readDepth = 0;
+    bool m_flushPosted = false;
     int m_inSocketSignal = 0;
 };
 

@@ -17,6 +17,7 @@ Button {
     hoverEnabled: true
     Accessible.name: text
     Accessible.description: tip
+    Accessible.onPressAction: if (button.enabled) button.clicked()
     // Enter activates it as Space does, like the other buttons of the theme.
     Keys.onReturnPressed: if (button.enabled) button.clicked()
     Keys.onEnterPressed: if (button.enabled) button.clicked()

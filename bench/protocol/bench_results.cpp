@@ -144,7 +144,7 @@ int printTargets(const std::map<std::string, std::map<std::string, double>> &res
                  ratio(t.get(codecName(size), "bytes_per_second"),
                        t.get(codecLargeChunkName(size), "bytes_per_second")),
                  "<=", 1.2, "x");
-    t.target("pipelined_calls_vs_plain_client", ratio(pipelined, plain), ">=", 0.8, "x");
+    t.target("pipelined_calls_vs_plain_client", ratio(pipelined, plain), ">=", 0.9, "x");
     t.target("memory_of_100000_waiting_requests", memory, "<", 32, " MB");
     return t.missed();
 }

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <vector>
 
@@ -133,8 +134,16 @@ void StreamPeer::go() {
     {
         std::lock_guard lock(m_mutex);
         ++m_rounds;
+        ++m_started;
     }
     m_wake.notify_all();
+}
+
+void StreamPeer::waitSent() {
+    // Bounded, should the socket hold less than a round after all: the rest
+    // then arrives while the client reads.
+    std::unique_lock lock(m_mutex);
+    m_wake.wait_for(lock, std::chrono::seconds(2), [&] { return m_stop || m_sent == m_started; });
 }
 
 void StreamPeer::serve(int fd) {
@@ -154,6 +163,11 @@ void StreamPeer::serve(int fd) {
             if (!sendAll(fd, m_stream.constData() + at,
                          size_t(std::min(chunk, m_stream.size() - at))))
                 return;
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_sent;
+        }
+        m_wake.notify_all();
         while (::recv(fd, sink.data(), sink.size(), MSG_DONTWAIT) > 0) {
         }
     }

@@ -51,6 +51,8 @@ public:
 
     quint16 port() const { return m_peer->port(); }
     void go();
+    // Waits until the stream of the last go() is all written.
+    void waitSent();
 
 private:
     void serve(int fd);
@@ -59,6 +61,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     int m_rounds = 0;
+    int m_sent = 0;
+    int m_started = 0;
     bool m_stop = false;
     std::unique_ptr<PeerThread> m_peer;
 };

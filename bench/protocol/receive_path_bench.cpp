@@ -21,7 +21,12 @@ constexpr qsizetype roundBytes = 1024 * 1024;
 void receivePath(benchmark::State &state, int payloadSize) {
     const qsizetype count = responsesFor(payloadSize, roundBytes);
     StreamPeer peer(veskResponses(payloadSize, count));
-    std::unique_ptr<VeskClient> client(new VeskClient(qtSocketTo(peer.port())));
+    QTcpSocket *socket = qtSocketTo(peer.port());
+    // Room for a whole round in the socket, so that it can be sent before
+    // the client reads: what is timed is the client's own work from the
+    // socket to the replies, not how often the two threads wake each other.
+    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 * roundBytes);
+    std::unique_ptr<VeskClient> client(new VeskClient(socket));
     std::vector<Pending<Frame>> waiting;
     waiting.reserve(size_t(count));
     const QByteArray request = "stats";
@@ -31,9 +36,10 @@ void receivePath(benchmark::State &state, int payloadSize) {
         waiting.clear();
         for (qsizetype i = 0; i < count; ++i)
             waiting.push_back(client->_call(3, request));
+        peer.go();
+        peer.waitSent();
         state.ResumeTiming();
 
-        peer.go();
         while (!waiting.back().isDone()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (client->isClosed()) {

@@ -6,8 +6,8 @@
 #include "protocol/wait_for.h"
 #include "screens/shell/account_panel_state.h"
 #include "screens/shell/home_shell_state.h"
-#include "screens/shell/status_bar_state.h"
 #include "screens/shell/no_workspace_state.h"
+#include "screens/shell/status_bar_state.h"
 #include "screens/shell/workspace_switcher_state.h"
 #include "state/saved_connections.h"
 #include "support/devserver_process.h"
@@ -332,7 +332,7 @@ private slots:
         w.click(inSlot(w, "data", "workspaceChoice_default"));
         QTRY_COMPARE(session->workspace(), QStringLiteral("default"));
         QTRY_VERIFY(!inSlot(w, "data", "noWorkspacePage"));
-        QVERIFY(inSlot(w, "data", "placeholder_data"));
+        QVERIFY(inSlot(w, "data", "browserScreen"));
         QCOMPARE(w.textOf("currentWorkspace"), QStringLiteral("default"));
         // Bob only reads there.
         QTRY_VERIFY(w.shows("readOnlyNotice"));

@@ -11,6 +11,11 @@
 #include "devserver/demo_data.h"
 #include "devserver/dev_server.h"
 #include "gui_support.h"
+#include "protocol/wait_for.h"
+#include "screens/browser/browser_screen_state.h"
+#include "screens/browser/key_detail_state.h"
+#include "screens/browser/key_transfer.h"
+#include "screens/browser/new_key_state.h"
 #include "screens/console/console_screen_state.h"
 #include "screens/query/query_screen_state.h"
 #include "screens/server/server_screen_state.h"
@@ -20,7 +25,10 @@
 #include "widgets/message_host.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -100,8 +108,10 @@ public:
             shoot(w, "no-workspace");
         }
         console(demo.port());
+        data(demo);
         query(demo.port());
         serverAndActivity();
+        users(demo.port());
         {
             // Remembered by the attempts above: local, encrypted and remote chips.
             SavedConnections::remember({"db.example.net", 2911, "ann", true});
@@ -208,6 +218,135 @@ private:
         shoot(w, "console-script-error", 700);
     }
 
+    // The data screen: a selected object as text and as a tree, expiring
+    // keys, a failed scan, an empty filter, and each of its dialogs.
+    void data(DevServer &server) {
+        AppWindow w;
+        w.type("hostField", "127.0.0.1");
+        w.type("portField", QString::number(server.port()));
+        automation::connectWithForm(w.window());
+        BrowserScreenState *browser = nullptr;
+        const auto opened = [&] {
+            QQuickItem *screen = w.item("browserScreen");
+            browser = screen ? screen->findChild<BrowserScreenState *>() : nullptr;
+            return browser && browser->body() == u"rows";
+        };
+        if (!automation::waitUntil(opened, 10000)) {
+            std::fprintf(stderr, "tour: the data screen did not open\n");
+            m_failed = true;
+            return;
+        }
+        const auto detailOf = [&](const QString &key) {
+            browser->select(key);
+            KeyDetailState *detail = nullptr;
+            automation::waitUntil(
+                [&] {
+                    detail = named<KeyDetailState>(w, "keyDetailState");
+                    return detail && detail->key() == key && detail->phase() == u"ready";
+                },
+                5000);
+            return detail;
+        };
+
+        KeyDetailState *detail = detailOf("user:1");
+        shoot(w, "data");
+        if (detail)
+            detail->setTreeView(true);
+        shoot(w, "data-tree");
+        if (detail)
+            detail->setTreeView(false);
+
+        detail = detailOf("lock:report");
+        if (detail)
+            detail->rename();
+        automation::waitUntil([&] { return w.dialog("renameDialog") != nullptr; }, 5000);
+        shoot(w, "data-rename-dialog", 600);
+        QTest::keyClick(w.window(), Qt::Key_Escape);
+        automation::waitUntil([&] { return w.dialog("renameDialog") == nullptr; }, 5000);
+        if (detail)
+            detail->expiry();
+        automation::waitUntil([&] { return w.dialog("expiryDialog") != nullptr; }, 5000);
+        shoot(w, "data-expiry-dialog", 600);
+        QTest::keyClick(w.window(), Qt::Key_Escape);
+        automation::waitUntil([&] { return w.dialog("expiryDialog") == nullptr; }, 5000);
+        if (detail)
+            detail->deleteKey();
+        automation::waitUntil([&] { return w.dialog("confirmDialog") != nullptr; }, 5000);
+        shoot(w, "data-delete-confirm", 600);
+        w.click(w.dialogItem("confirmDialog", "cancelButton"));
+        automation::waitUntil([&] { return w.dialog("confirmDialog") == nullptr; }, 5000);
+
+        browser->setFilterText("s*");
+        automation::waitUntil(
+            [&] { return !browser->filterPending() && browser->keys()->rowCount() < 10; }, 5000);
+        detailOf("session:7f3a");
+        shoot(w, "data-expiring");
+
+        w.click("newKeyButton");
+        automation::waitUntil([&] { return w.dialog("newKeyDialog") != nullptr; }, 5000);
+        if (auto *dialog = named<NewKeyState>(w, "newKeyState")) {
+            dialog->setName("user:13");
+            dialog->chooseKind("object");
+            dialog->setValueText("{\"name\": \"Orvan\", \"role\": \"editor\"}");
+        }
+        shoot(w, "new-key-dialog", 600);
+        QTest::keyClick(w.window(), Qt::Key_Escape);
+        automation::waitUntil([&] { return w.dialog("newKeyDialog") == nullptr; }, 5000);
+
+        // Export and import: the mode menu, then an import on its way.
+        w.click("importButton");
+        automation::waitUntil([&] { return w.shows("menu_import_create"); }, 5000);
+        shoot(w, "data-import-menu", 600);
+        QTest::keyClick(w.window(), Qt::Key_Escape);
+        automation::waitUntil([&] { return !w.shows("menu_import_create"); }, 5000);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("seed.jsonl");
+        QFile seed(path);
+        if (seed.open(QIODevice::WriteOnly)) {
+            for (int i = 0; i < 200000; ++i)
+                seed.write(QStringLiteral("{\"key\": \"seed:%1\", \"type\": \"number\", "
+                                          "\"value\": %1}\n")
+                               .arg(i)
+                               .toUtf8());
+            seed.close();
+        }
+        QMetaObject::invokeMethod(w.item("browserScreen"), "importChosen",
+                                  Q_ARG(QVariant, QUrl::fromLocalFile(path)), Q_ARG(QVariant, 0));
+        shoot(w, "data-transfer", 900);
+        if (auto *transfer = named<KeyTransfer>(w, "keyTransfer")) {
+            transfer->cancel();
+            automation::waitUntil([&] { return !transfer->running(); }, 20000);
+        }
+
+        browser->setFilterText("nothing:like:this");
+        automation::waitUntil([&] { return browser->body() == u"empty"; }, 5000);
+        shoot(w, "data-empty");
+
+        // The administrator takes read access away from under the list.
+        browser->clearFilter();
+        server.addAccount("eve", "eve-tour-2911", "editor");
+        server.grantAccess("eve", "default", "write");
+        AppWindow eve;
+        eve.type("hostField", "127.0.0.1");
+        eve.type("portField", QString::number(server.port()));
+        eve.type("userField", "eve");
+        eve.type("passwordField", "eve-tour-2911");
+        automation::connectWithForm(eve.window());
+        BrowserScreenState *list = nullptr;
+        automation::waitUntil(
+            [&] {
+                QQuickItem *screen = eve.item("browserScreen");
+                list = screen ? screen->findChild<BrowserScreenState *>() : nullptr;
+                return list && list->body() == u"rows";
+            },
+            10000);
+        vesk::waitFor(w.app()->session()->run("revoke read on workspace default from eve"));
+        if (list)
+            list->load();
+        automation::waitUntil([&] { return list && list->body() == u"error"; }, 5000);
+        shoot(eve, "data-error");
+    }
+
     // The query screen: a plan without an index and its suggestion, results
     // answered from an index, an error, and ranked similar documents.
     void query(quint16 port) {
@@ -224,9 +363,7 @@ private:
             return;
         }
         FilterQueryState *filter = screen->filter();
-        const auto ran = [&] {
-            automation::waitUntil([&] { return !filter->running(); }, 5000);
-        };
+        const auto ran = [&] { automation::waitUntil([&] { return !filter->running(); }, 5000); };
         filter->run();
         ran();
         shoot(w, "query-plan-scan");
@@ -249,6 +386,39 @@ private:
         similar->run();
         automation::waitUntil([&] { return !similar->running(); }, 5000);
         shoot(w, "query-similar");
+    }
+
+    // The users screen: the sample accounts as cards, and its three dialogs
+    // (never with a real password typed in).
+    void users(quint16 port) {
+        AppWindow w;
+        w.type("hostField", "127.0.0.1");
+        w.type("portField", QString::number(port));
+        automation::connectWithForm(w.window());
+        w.click("nav_users");
+        const auto listed = [&] {
+            QQuickItem *card = w.item("userCard_bob");
+            return card && card->isVisible();
+        };
+        if (!automation::waitUntil(listed, 5000)) {
+            std::fprintf(stderr, "tour: the users screen did not list its accounts\n");
+            m_failed = true;
+            return;
+        }
+        shoot(w, "users");
+
+        const auto dialogShot = [&](QQuickItem *button, const char *dialog, const char *file) {
+            w.click(button);
+            automation::waitUntil([&] { return w.dialog(dialog) != nullptr; }, 3000);
+            shoot(w, file);
+            QTest::keyClick(w.window(), Qt::Key_Escape);
+            automation::waitUntil([&] { return w.dialog(dialog) == nullptr; }, 3000);
+        };
+        dialogShot(w.item("newUserButton"), "userDialog", "users-new-dialog");
+        QQuickItem *bob = w.item("userCard_bob");
+        dialogShot(named<QQuickItem>(bob, "grantButton"), "grantDialog", "users-grant-dialog");
+        dialogShot(named<QQuickItem>(bob, "passwordButton"), "passwordDialog",
+                   "users-password-dialog");
     }
 
     static QCoro::Task<std::optional<VskFile>> seedScript() {

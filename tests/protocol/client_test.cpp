@@ -2,8 +2,10 @@
 #include "support/async_helpers.h"
 #include "support/scripted_peer.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -93,7 +95,8 @@ private slots:
         Connected c;
         QList<int> order;
         QList<QString> messages;
-        auto record = [](Pending<Frame> p, int n, QList<int> *order, QList<QString> *messages) -> QCoro::Task<void> {
+        auto record = [](Pending<Frame> p, int n, QList<int> *order,
+                         QList<QString> *messages) -> QCoro::Task<void> {
             try {
                 co_await p;
             } catch (const VeskException &e) {
@@ -112,7 +115,8 @@ private slots:
         QVERIFY(c.client->isClosed());
 
         const qsizetype before = c.peer.requests().size();
-        QCOMPARE(failureOf(awaitPending(c.client->_call(3, "late"))), QStringLiteral("Not connected."));
+        QCOMPARE(failureOf(awaitPending(c.client->_call(3, "late"))),
+                 QStringLiteral("Not connected."));
         c.client->close();
         QCOMPARE(closed.size(), 1);
         QTest::qWait(20);
@@ -135,11 +139,13 @@ private slots:
     void malformedLengthEndsTheConnection_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("length 0") << QByteArray(6, '\0')
-                                  << "Connection error: the server sent a frame of length 0, too short to hold a status.";
-        QTest::newRow("far too long") << rawLength(0xFFFFFFFFu)
-                                      << "Connection error: the server announced a frame of 4294967295 bytes, more "
-                                         "than the limit of 268435458.";
+        QTest::newRow("length 0")
+            << QByteArray(6, '\0')
+            << "Connection error: the server sent a frame of length 0, too short to hold a status.";
+        QTest::newRow("far too long")
+            << rawLength(0xFFFFFFFFu)
+            << "Connection error: the server announced a frame of 4294967295 bytes, more "
+               "than the limit of 268435458.";
     }
     void malformedLengthEndsTheConnection() {
         QFETCH(QByteArray, bytes);
@@ -175,7 +181,8 @@ private slots:
     void destroyingFromAResumedRequestIsSafe() {
         Connected c;
         auto second = std::make_shared<Outcome<Frame>>();
-        auto destroyer = [](Pending<Frame> p, std::unique_ptr<VeskClient> *client) -> QCoro::Task<void> {
+        auto destroyer = [](Pending<Frame> p,
+                            std::unique_ptr<VeskClient> *client) -> QCoro::Task<void> {
             co_await p;
             client->reset();
         };
@@ -186,6 +193,41 @@ private slots:
         QTRY_VERIFY(second->done);
         QVERIFY(!c.client);
         QCOMPARE(second->error, QStringLiteral("Disconnected."));
+    }
+
+    // A coroutine woken by a response runs a nested event loop (a modal
+    // wait) after asking something of its own, while the response to an
+    // earlier request still waits in the same chunk: the new request reaches
+    // the server during that loop, and the responses keep their order.
+    void aNestedEventLoopSendsAndKeepsTheOrder() {
+        Connected c;
+        auto third = std::make_shared<Outcome<Frame>>();
+        auto nester = [](Pending<Frame> p, VeskClient *client, ScriptedPeer *peer,
+                         std::shared_ptr<Outcome<Frame>> nested) -> QCoro::Task<void> {
+            co_await p;
+            track(client->_call(3, "c"), nested);
+            QEventLoop loop;
+            QTimer step;
+            QObject::connect(&step, &QTimer::timeout, &loop, [&] {
+                if (peer->requests().size() >= 3)
+                    loop.quit();
+            });
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            step.start(1);
+            loop.exec();
+        };
+        nester(c.client->_call(3, "a"), c.client.get(), &c.peer, third);
+        auto second = c.call();
+        QVERIFY(c.peer.waitForRequests(2));
+        c.peer.send(frame(0, "1") + frame(0, "2"));
+        QVERIFY(c.peer.waitForRequests(3));
+        QCOMPARE(c.peer.requests()[2].payload, QByteArray("c"));
+        c.peer.send(frame(0, "3"));
+        QTRY_VERIFY(third->done);
+        QVERIFY(second->done);
+        QCOMPARE(payloadOf(second), QByteArray("2"));
+        QCOMPARE(payloadOf(third), QByteArray("3"));
+        QVERIFY(!c.client->isClosed());
     }
 
     void destroyingTheClientFailsWaitingRequestsLater() {
@@ -219,9 +261,12 @@ private slots:
         QTest::newRow("object") << quint16(0) << QByteArray(R"({"b":1,"a":2})") << QString();
         QTest::newRow("refusal loses its prefix")
             << quint16(1) << QByteArray("permission denied: admins only") << "admins only";
-        QTest::newRow("not JSON") << quint16(0) << QByteArray("{oops") << "The server's reply is not valid JSON";
-        QTest::newRow("not an object") << quint16(0) << QByteArray("[1]") << "The server's reply is not a JSON object.";
-        QTest::newRow("too deep") << quint16(0) << QByteArray(300, '[') << "nested more than 256 levels";
+        QTest::newRow("not JSON") << quint16(0) << QByteArray("{oops")
+                                  << "The server's reply is not valid JSON";
+        QTest::newRow("not an object")
+            << quint16(0) << QByteArray("[1]") << "The server's reply is not a JSON object.";
+        QTest::newRow("too deep") << quint16(0) << QByteArray(300, '[')
+                                  << "nested more than 256 levels";
     }
     void apiReplies() {
         QFETCH(quint16, status);

@@ -6,9 +6,9 @@
 
 #include "devserver/demo_data.h"
 #include "protocol/wait_for.h"
-#include "screens/vesk_studio_app_state.h"
 #include "screens/query/query_screen_state.h"
 #include "screens/server_fixture.h"
+#include "screens/vesk_studio_app_state.h"
 #include "support/scripted_peer.h"
 
 #include <QTest>

@@ -195,6 +195,11 @@ private slots:
         QVERIFY(accessibleNamed(screen, QAccessible::Button, "Create the index"));
         const QString first = filter->results()->rows().front().key;
         QTRY_VERIFY(accessibleNamed(screen, QAccessible::ListItem, first));
+        // Each tile shows its document as a tree, opened at its top.
+        QQuickItem *tree = named<QQuickItem>(w().item("resultTile_" + first), "documentTree");
+        QVERIFY(tree);
+        QVERIFY(tree->property("count").toInt() > 1);
+        QVERIFY(tree->height() > 0);
 
         m_query->setView("similar");
         SimilarQueryState *similar = m_query->similar();

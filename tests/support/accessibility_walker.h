@@ -141,6 +141,10 @@ inline bool operableRole(QAccessible::Role role) {
     case QAccessible::ListItem:
     case QAccessible::TreeItem:
     case QAccessible::Cell:
+    // A list or a tree that takes the focus itself and moves its current
+    // row with the arrow keys.
+    case QAccessible::List:
+    case QAccessible::Tree:
         return true;
     default:
         return false;

@@ -56,11 +56,37 @@ QStringList KeyTransfer::modes() const {
             QStringLiteral("New and existing keys")};
 }
 
+QVariantList KeyTransfer::modeEntries() const {
+    // Named after the mode's word of the command line (menu_import_upsert).
+    static const QStringList names = {QStringLiteral("create"), QStringLiteral("update"),
+                                      QStringLiteral("upsert")};
+    static const QStringList icons = {QStringLiteral("add_circle_outline"), QStringLiteral("edit"),
+                                      QStringLiteral("sync")};
+    QVariantList entries;
+    entries.append(QVariantMap{{QStringLiteral("kind"), QStringLiteral("header")},
+                               {QStringLiteral("label"), QStringLiteral("IMPORT")}});
+    const QStringList labels = modes();
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        entries.append(
+            QVariantMap{{QStringLiteral("kind"), QStringLiteral("item")},
+                        {QStringLiteral("name"), QStringLiteral("import_") + names.at(i)},
+                        {QStringLiteral("label"), labels.at(i)},
+                        {QStringLiteral("icon"), icons.at(i)}});
+    return entries;
+}
+
+int KeyTransfer::modeOfEntry(int entry) const {
+    const int mode = entry - 1;
+    return mode >= 0 && mode < modes().size() ? mode : -1;
+}
+
 void KeyTransfer::exportTo(const QUrl &file, const QString &pattern, qint64 expected) {
     exportFile(file.toLocalFile(), pattern, expected);
 }
 
 void KeyTransfer::importFrom(const QUrl &file, int modeIndex) {
+    if (modeIndex < 0 || modeIndex >= modeOrder.size())
+        return;
     importFile(file.toLocalFile(), modeOrder.value(modeIndex, ImportMode::Create));
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
@@ -33,6 +34,9 @@ class KeyTransfer : public QObject {
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
     // The import modes as the choice shows them, in order.
     Q_PROPERTY(QStringList modes READ modes CONSTANT)
+    // The lines of the menu that asks for the mode before the file: a
+    // header, then one item per mode (VeskMenu's entries).
+    Q_PROPERTY(QVariantList modeEntries READ modeEntries CONSTANT)
 
 public:
     explicit KeyTransfer(QObject *parent = nullptr);
@@ -48,6 +52,10 @@ public:
     double progress() const { return m_progress; }
     QString progressText() const { return m_progressText; }
     QStringList modes() const;
+    QVariantList modeEntries() const;
+    // The index into `modes` of the menu line at `entry`, or -1 for a line
+    // that is not a mode.
+    Q_INVOKABLE int modeOfEntry(int entry) const;
 
     // The keys matching `pattern` into `file`; `expected` (the count the key
     // list showed, or -1) drives the progress bar. The file appears only once

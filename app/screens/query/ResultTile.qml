@@ -12,6 +12,7 @@ Panel {
     required property bool barShown
     required property real bar
     required property string description
+    required property jsonTreeValue document
     required property int index
 
     objectName: "resultTile_" + key
@@ -62,11 +63,13 @@ Panel {
                 Accessible.name: text
             }
         }
-        Item {
-            id: treeSlot
+        // As tall as its open lines: the result list scrolls, not the tile.
+        JsonTree {
             objectName: "documentTree"
             Layout.fillWidth: true
-            implicitHeight: childrenRect.height
+            Layout.preferredHeight: implicitHeight
+            value: tile.document
+            scrolls: false
         }
     }
 }

@@ -58,13 +58,18 @@ Item {
                             visible: shell.page === modelData.id
                             enabled: visible
                             active: shell.built.includes(modelData.id)
-                            sourceComponent: ({
+                            // One line a screen; a destination without its
+                            // screen yet shows the placeholder.
+                            readonly property var screenComponents: ({
                                 "NoWorkspace": noWorkspace,
                                 "ConsoleScreen": consoleScreen,
                                 "QueryScreen": queryScreen,
+                                "BrowserScreen": browserScreen,
                                 "ServerScreen": serverScreen,
-                                "ActivityScreen": activityScreen
-                            })[screenName] || placeholder
+                                "ActivityScreen": activityScreen,
+                                "UsersScreen": usersScreen,
+                            })
+                            sourceComponent: screenComponents[screenName] ?? placeholder
 
                             Component {
                                 id: noWorkspace
@@ -75,6 +80,12 @@ Item {
                             Component {
                                 id: consoleScreen
                                 ConsoleScreen {
+                                    session: root.session
+                                }
+                            }
+                            Component {
+                                id: browserScreen
+                                BrowserScreen {
                                     session: root.session
                                 }
                             }
@@ -93,6 +104,12 @@ Item {
                             Component {
                                 id: activityScreen
                                 ActivityScreen {
+                                    session: root.session
+                                }
+                            }
+                            Component {
+                                id: usersScreen
+                                UsersScreen {
                                     session: root.session
                                 }
                             }

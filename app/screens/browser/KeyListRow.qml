@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vesk.App
+
+// One key of the list: its kind, its name, its countdown when it expires and
+// its size. The selected row carries an accent bar and a faint glow.
+ItemDelegate {
+    id: row
+    required property int index
+    required property string key
+    required property string kind
+    required property string sizeText
+    required property bool expires
+    required property int ttl
+    required property bool selected
+    required property string description
+    property date loadedAt
+
+    signal chosen(string key)
+    signal expired
+
+    objectName: "keyRow_" + key
+    height: 40
+    padding: 0
+    focusPolicy: Qt.NoFocus
+    hoverEnabled: true
+    onClicked: row.chosen(row.key)
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: key
+    Accessible.description: description
+    Accessible.selectable: true
+    Accessible.selected: selected
+    Accessible.onPressAction: row.chosen(row.key)
+
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            color: "white"
+            opacity: row.hovered && !row.selected ? 0.03 : 0
+        }
+        Item {
+            anchors.fill: parent
+            opacity: row.selected ? 1 : 0
+            Behavior on opacity  {
+                NumberAnimation {
+                    duration: 140
+                    easing.type: Easing.OutCubic
+                }
+            }
+            Rectangle {
+                anchors.fill: parent
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop {
+                        position: 0
+                        color: VeskColors.alpha(VeskColors.accent, 0.14)
+                    }
+                    GradientStop {
+                        position: 1
+                        color: VeskColors.alpha(VeskColors.accent, 0.0)
+                    }
+                }
+            }
+            Rectangle {
+                objectName: "selectionBar"
+                width: 2.5
+                height: parent.height
+                color: VeskColors.accent
+                transform: Scale {
+                    origin.y: row.height / 2
+                    yScale: row.selected ? 1 : 0.4
+                    Behavior on yScale  {
+                        NumberAnimation {
+                            duration: 140
+                            easing.type: Easing.OutCubic
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    contentItem: RowLayout {
+        spacing: 10
+        Item {
+            Layout.leftMargin: 14
+            Layout.preferredWidth: 78
+            Layout.fillHeight: true
+            Tag {
+                anchors.verticalCenter: parent.verticalCenter
+                type: row.kind
+            }
+        }
+        Text {
+            Layout.fillWidth: true
+            text: row.key
+            font: VeskTheme.mono(13, row.selected ? Font.Bold : Font.Normal)
+            color: VeskColors.textPrimary
+            elide: Text.ElideRight
+        }
+        Countdown {
+            visible: row.expires
+            ttl: row.ttl
+            loadedAt: row.loadedAt
+            prefix: ""
+            fontSize: 11.5
+            onExpired: row.expired()
+        }
+        Text {
+            Layout.rightMargin: 14
+            text: row.sizeText
+            font: VeskTheme.bodySmall
+            color: VeskColors.textFaint
+        }
+    }
+}

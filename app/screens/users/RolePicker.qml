@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import Vesk.App
+
+// An account's role: its tag, and when it may change an arrow that opens the
+// role menu. A disabled picker does not open.
+AbstractButton {
+    id: picker
+    property string role
+    property var roles: []
+    signal changed(string role)
+
+    implicitWidth: row.implicitWidth + 8
+    implicitHeight: 30
+    hoverEnabled: true
+    focusPolicy: enabled ? Qt.StrongFocus : Qt.NoFocus
+    text: role
+
+    Accessible.role: Accessible.ComboBox
+    Accessible.name: "Role: " + role
+    Accessible.description: enabled ? "Change role" : "This role cannot be changed"
+
+    background: Rectangle {
+        radius: 8
+        color: "white"
+        opacity: picker.enabled && (picker.hovered || picker.down) ? 0.06 : 0
+        border.width: picker.visualFocus ? 2 : 0
+        border.color: VeskColors.accent
+    }
+    contentItem: Row {
+        id: row
+        leftPadding: 4
+        spacing: 2
+        Tag {
+            anchors.verticalCenter: parent.verticalCenter
+            role: picker.role
+        }
+        Icon {
+            visible: picker.enabled
+            anchors.verticalCenter: parent.verticalCenter
+            name: "arrow_drop_down"
+            size: 18
+            color: VeskColors.textMuted
+        }
+    }
+    VeskToolTip {
+        visible: picker.hovered || picker.visualFocus
+        text: picker.enabled ? "Change role" : "This role cannot be changed"
+    }
+    onClicked: if (enabled) menu.open()
+    Keys.onReturnPressed: if (enabled) menu.open()
+    Keys.onEnterPressed: if (enabled) menu.open()
+
+    RoleMenu {
+        id: menu
+        y: picker.height + 4
+        roles: picker.roles
+        onChosen: (role) => picker.changed(role)
+    }
+}

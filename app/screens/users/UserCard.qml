@@ -1,0 +1,211 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vesk.App
+
+// One account: avatar, name with its tags, creation time, what it reaches,
+// where it lands, and at the right its role, password and delete controls.
+// A screen reader hears the name, then the role.
+Panel {
+    id: card
+    required property var users
+    required property int index
+    required property string name
+    required property string role
+    required property string initial
+    required property string description
+    required property bool own
+    required property bool builtin
+    required property bool emptyPassword
+    required property string createdText
+    required property var access
+    required property bool noGrantsYet
+    required property bool offersGrant
+    required property bool offersDefault
+    required property bool hasDefault
+    required property string defaultWorkspace
+    required property bool roleEditable
+    required property bool deletable
+    required property string deleteTip
+
+    objectName: "userCard_" + name
+    implicitHeight: layout.implicitHeight + 36
+    transform: entrance.shift
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: name
+    Accessible.description: description
+
+    Entrance {
+        id: entrance
+        target: card
+        index: card.index
+    }
+
+    RowLayout {
+        id: layout
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        spacing: 14
+
+        Item {
+            Layout.alignment: Qt.AlignTop
+            implicitWidth: 42
+            implicitHeight: 42
+            // A circle turned by 45 degrees: its gradient runs diagonally.
+            Rectangle {
+                anchors.fill: parent
+                radius: 21
+                rotation: -45
+                border.width: 1
+                border.color: VeskColors.alpha(VeskColors.ofRole(card.role), 0.45)
+                gradient: Gradient {
+                    GradientStop { position: 0; color: VeskColors.alpha(VeskColors.ofRole(card.role), 0.55) }
+                    GradientStop { position: 1; color: VeskColors.alpha(VeskColors.ofRole(card.role), 0.15) }
+                }
+            }
+            Text {
+                anchors.centerIn: parent
+                text: card.initial
+                color: "white"
+                font: VeskTheme.font(16, Font.Bold)
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Flow {
+                Layout.fillWidth: true
+                spacing: 8
+                Text {
+                    objectName: "userName"
+                    text: card.name
+                    color: VeskColors.textPrimary
+                    font: VeskTheme.font(15, Font.DemiBold)
+                }
+                Tag { visible: card.own; label: "you"; color: VeskColors.accent }
+                Tag { visible: card.builtin; label: "built-in"; color: VeskColors.textMuted }
+                Tag {
+                    visible: card.emptyPassword
+                    label: "no password"
+                    icon: "warning"
+                    color: VeskColors.warning
+                }
+            }
+            Text {
+                text: card.createdText
+                color: VeskColors.textMuted
+                font: VeskTheme.bodySmall
+            }
+            Flow {
+                objectName: "accessLine"
+                Layout.fillWidth: true
+                spacing: 6
+                Text {
+                    height: 30
+                    verticalAlignment: Text.AlignVCenter
+                    rightPadding: 4
+                    text: "Workspaces"
+                    color: VeskColors.textMuted
+                    font: VeskTheme.font(12.5)
+                }
+                Repeater {
+                    model: card.access
+                    delegate: Access {
+                        required label
+                        required access
+                        required note
+                        required removable
+                        required property string scope
+                        objectName: "access_" + (removable ? scope : label)
+                        onRemoveRequested: card.users.revokeAccess(card.name, scope)
+                    }
+                }
+                Text {
+                    visible: card.noGrantsYet
+                    height: 30
+                    verticalAlignment: Text.AlignVCenter
+                    text: "none yet"
+                    color: VeskColors.textFaint
+                    font: VeskTheme.font(12.5)
+                }
+                AbstractButton {
+                    id: grantChip
+                    objectName: "grantButton"
+                    visible: card.offersGrant
+                    implicitWidth: grantRow.implicitWidth + 22
+                    implicitHeight: 30
+                    hoverEnabled: true
+                    focusPolicy: Qt.StrongFocus
+                    text: "Grant access"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    Accessible.onPressAction: clicked()
+                    background: Rectangle {
+                        radius: 16
+                        color: grantChip.hovered ? VeskColors.surface : VeskColors.raised
+                        border.width: grantChip.visualFocus ? 2 : 1
+                        border.color: grantChip.visualFocus ? VeskColors.accent : VeskColors.border
+                    }
+                    contentItem: Row {
+                        id: grantRow
+                        leftPadding: 9
+                        spacing: 5
+                        Icon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "add"
+                            size: 15
+                            color: VeskColors.accent
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: grantChip.text
+                            color: VeskColors.textPrimary
+                            font: VeskTheme.font(12.5)
+                        }
+                    }
+                    onClicked: card.users.grantAccess(card.name)
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                }
+            }
+            DefaultPicker {
+                objectName: "defaultPicker"
+                visible: card.offersDefault
+                current: card.defaultWorkspace
+                hasCurrent: card.hasDefault
+                choices: card.users.defaultChoices
+                onChosen: (value) => card.users.chooseDefault(card.name, value)
+            }
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignTop
+            spacing: 4
+            RolePicker {
+                objectName: "rolePicker"
+                role: card.role
+                roles: card.users.roleChoices
+                enabled: card.roleEditable
+                onChanged: (role) => card.users.changeRole(card.name, role)
+            }
+            IconButton {
+                objectName: "passwordButton"
+                iconName: "key"
+                tip: "Change password"
+                onClicked: card.users.changePassword(card.name)
+            }
+            IconButton {
+                objectName: "deleteButton"
+                iconName: "delete_outline"
+                iconColor: card.deletable ? VeskColors.danger : VeskColors.textFaint
+                enabled: card.deletable
+                tip: card.deleteTip
+                onClicked: card.users.deleteUser(card.name)
+            }
+        }
+    }
+}

@@ -1,0 +1,95 @@
+import QtQuick
+import Vesk.App
+
+// One line of a JsonTree: a node (chevron, label, summary) or a leaf (label,
+// value in its kind's colour).
+Item {
+    id: line
+    objectName: "jsonTreeLine"
+    required property var tree
+    required property int index
+    required property string label
+    required property bool hasLabel
+    required property string text
+    required property string kind
+    required property bool isNode
+    required property bool isOpen
+    required property bool expandable
+    required property int level
+    required property string lineText
+
+    signal toggled(int row)
+
+    readonly property real indent: level * 16 + (!isNode && level > 0 ? 15 : 0)
+    readonly property bool current: ListView.isCurrentItem
+
+    width: tree.contentWidth
+    height: tree.lineHeight
+    implicitWidth: indent + content.implicitWidth + 8
+    onImplicitWidthChanged: tree.widest = Math.max(tree.widest, implicitWidth)
+
+    Accessible.role: Accessible.TreeItem
+    Accessible.name: lineText
+    Accessible.description: !isNode ? "" : !expandable ? "empty" : isOpen ? "open" : "closed"
+    Accessible.focusable: true
+    Accessible.focused: current && tree.activeFocus
+    Accessible.selected: current
+    Accessible.onPressAction: if (expandable) line.toggled(index)
+    Accessible.onToggleAction: if (expandable) line.toggled(index)
+
+    Rectangle {
+        objectName: "jsonTreeLineArea"
+        x: line.indent - 2
+        y: 0.5
+        width: content.implicitWidth + 6
+        height: line.height - 1
+        radius: 4
+        color: area.containsMouse && line.expandable ? VeskColors.alpha("white", 0.04)
+                                                     : "transparent"
+        border.width: line.current && line.tree.activeFocus ? 1.5 : 0
+        border.color: VeskColors.accent
+    }
+
+    Row {
+        id: content
+        x: line.indent
+        y: 1.5
+        height: line.height - 3
+
+        Icon {
+            visible: line.isNode
+            opacity: line.expandable ? 1 : 0
+            anchors.verticalCenter: parent.verticalCenter
+            name: line.isOpen ? "expand_more" : "chevron_right"
+            size: 15
+            color: VeskColors.textFaint
+        }
+        Text {
+            objectName: "jsonTreeLabel"
+            visible: line.hasLabel
+            anchors.verticalCenter: parent.verticalCenter
+            text: line.label + ": "
+            color: VeskColors.textMuted
+            font: VeskTheme.mono(12.5)
+            textFormat: Text.PlainText
+        }
+        Text {
+            objectName: "jsonTreeText"
+            anchors.verticalCenter: parent.verticalCenter
+            text: line.text
+            color: line.isNode ? VeskColors.textFaint : VeskColors.ofType(line.kind)
+            font: VeskTheme.mono(12.5)
+            textFormat: Text.PlainText
+        }
+    }
+
+    MouseArea {
+        id: area
+        x: line.indent - 2
+        width: content.implicitWidth + 6
+        height: line.height
+        hoverEnabled: true
+        cursorShape: line.expandable ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: if (line.expandable) line.toggled(line.index)
+    }
+}

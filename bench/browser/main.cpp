@@ -1,0 +1,343 @@
+// The data screen with big replies, each beside the bare cost of the same
+// work, in one run:
+//
+//   open   a 50,000-member object in the key detail, from its "get" reply to
+//          the first frame that shows it, against Boost.JSON parsing and
+//          pretty-printing the same bytes; and the longest stall of the event
+//          loop meanwhile (the largest gap of a 10 ms timer);
+//   scan   a 1,000-key "scan" reply applied to the key list, up to the next
+//          frame, against a bare ListView showing 1,000 fixed-height rows of
+//          the same texts;
+//   save   that object saved (text to JSON to the wire), against Boost.JSON
+//          parsing and serializing the same text.
+//
+//   vesk_browser_bench [--rounds N]
+//
+// The replies come from a scripted peer in this process, so the server's
+// own work is not measured. Views are the program's own, shown on the
+// offscreen platform. Ends with one "target NAME: VALUE (wanted OP LIMIT)
+// met|missed" line per target and exits non-zero when one is missed.
+
+#include "main.h"
+#include "protocol/json.h"
+#include "protocol/vesk_client.h"
+#include "protocol/wait_for.h"
+#include "screens/browser/browser_screen_state.h"
+#include "screens/browser/key_detail_state.h"
+#include "state/session.h"
+#include "support/scripted_peer.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringListModel>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace vesk;
+using namespace vesk::test;
+
+namespace {
+
+namespace bj = json::bj;
+
+constexpr int members = 50000;
+constexpr int scanKeys = 1000;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+bj::object bigObject() {
+    bj::object object;
+    object.reserve(members);
+    for (int i = 0; i < members; ++i) {
+        bj::object item;
+        item["name"] = "item " + std::to_string(i);
+        item["price"] = i * 0.25;
+        item["tags"] = bj::array{"a", "b"};
+        object["sku:" + std::to_string(100000 + i)] = std::move(item);
+    }
+    return object;
+}
+
+QByteArray getReply(const bj::object &value) {
+    bj::object reply;
+    reply["found"] = true;
+    reply["key"] = "catalog:big";
+    reply["type"] = "object";
+    reply["value"] = value;
+    reply["modified"] = 1760000000;
+    reply["msgpack"] = true;
+    return json::encode(reply);
+}
+
+QByteArray scanReply() {
+    bj::array keys;
+    for (int i = 0; i < scanKeys; ++i) {
+        bj::object row;
+        row["key"] = "user:" + std::to_string(100000 + i);
+        row["type"] = i % 3 == 0 ? "object" : "string";
+        row["size"] = 100 + i;
+        if (i % 10 == 0)
+            row["ttl"] = 3600 + i;
+        keys.push_back(std::move(row));
+    }
+    bj::object reply;
+    reply["keys"] = std::move(keys);
+    reply["total"] = scanKeys;
+    reply["truncated"] = false;
+    return json::encode(reply);
+}
+
+// Waits for a condition; a benchmark that cannot go on says so and stops.
+template <typename Condition> void await(Condition condition, const char *what) {
+    if (!QTest::qWaitFor(condition, 60000)) {
+        std::fprintf(stderr, "bench: %s never happened\n", what);
+        std::exit(2);
+    }
+}
+
+// Waits for the next frame the window presents.
+bool nextFrame(QQuickWindow *window) {
+    bool swapped = false;
+    auto connection =
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; });
+    window->requestUpdate();
+    const bool ok = QTest::qWaitFor([&] { return swapped; }, 30000);
+    QObject::disconnect(connection);
+    return ok;
+}
+
+// The largest gap between the ticks of a 10 ms timer while it runs.
+class StallMeter {
+public:
+    StallMeter() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+    }
+    void start() {
+        m_longest = 0;
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 stop() {
+        m_timer.stop();
+        return std::max(m_longest, m_clock.elapsed());
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+struct Peer {
+    ScriptedPeer peer;
+    std::unique_ptr<Session> session;
+    qsizetype answered = 1; // the hello
+
+    Peer() {
+        peer.answerHello();
+        auto connect = VeskClient::connect(QStringLiteral("127.0.0.1"), peer.port(),
+                                           QStringLiteral("vesk"), {}, false, std::nullopt, {});
+        session = std::make_unique<Session>(vesk::waitFor(std::move(connect)),
+                                            QStringLiteral("127.0.0.1"), peer.port());
+    }
+    // Waits for the next request and answers it.
+    bool answer(const QByteArray &reply) {
+        if (!peer.waitForRequests(answered + 1, 30000))
+            return false;
+        ++answered;
+        peer.reply(0, reply);
+        return true;
+    }
+};
+
+QQuickItem *create(QQmlEngine &engine, QQuickWindow &window, const QByteArray &qml,
+                   const QVariantMap &properties) {
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Vesk.App\n" + qml, QUrl());
+    QObject *object = component.createWithInitialProperties(properties);
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(component.errorString()));
+        std::exit(2);
+    }
+    item->setParentItem(window.contentItem());
+    item->setSize(window.size());
+    return item;
+}
+
+struct Figures {
+    std::vector<double> bare;
+    std::vector<double> full;
+    std::vector<double> stall;
+};
+
+Figures benchOpen(QQmlEngine &engine, QQuickWindow &window, const bj::object &value, int rounds) {
+    Figures f;
+    const QByteArray reply = getReply(value);
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        const bj::value parsed = json::parse(reply);
+        const std::string text = json::prettyUtf8(parsed.at("value"));
+        f.bare.push_back(clock.nsecsElapsed() / 1e6);
+        (void)text;
+    }
+    Peer p;
+    for (int r = 0; r < rounds; ++r) {
+        QQuickItem *detail = create(engine, window, "KeyDetail {}",
+                                    {{"session", QVariant::fromValue(p.session.get())},
+                                     {"key", QStringLiteral("catalog:big")}});
+        auto *state = detail->findChild<KeyDetailState *>();
+        if (!p.peer.waitForRequests(p.answered + 1, 30000))
+            std::exit(2);
+        nextFrame(&window);
+        StallMeter stalls;
+        stalls.start();
+        QElapsedTimer clock;
+        clock.start();
+        p.answer(reply);
+        await([&] { return state->phase() == u"ready"; }, "the detail's load");
+        nextFrame(&window);
+        f.full.push_back(clock.nsecsElapsed() / 1e6);
+        f.stall.push_back(double(stalls.stop()));
+        delete detail;
+    }
+    return f;
+}
+
+Figures benchScan(QQmlEngine &engine, QQuickWindow &window, int rounds) {
+    Figures f;
+    const QByteArray reply = scanReply();
+    QStringList texts;
+    for (const bj::value &row : json::parseObject(reply).at("keys").as_array())
+        texts << json::toQString(row.at("key").as_string());
+    for (int r = 0; r < rounds; ++r) {
+        QStringListModel model;
+        QQuickItem *list = create(
+            engine, window, "ListView { delegate: Text { height: 40; text: model.display } }", {});
+        nextFrame(&window);
+        QElapsedTimer clock;
+        clock.start();
+        model.setStringList(texts);
+        list->setProperty("model", QVariant::fromValue(&model));
+        nextFrame(&window);
+        f.bare.push_back(clock.nsecsElapsed() / 1e6);
+        delete list;
+    }
+    Peer p;
+    for (int r = 0; r < rounds; ++r) {
+        QQuickItem *screen = create(engine, window, "BrowserScreen {}",
+                                    {{"session", QVariant::fromValue(p.session.get())}});
+        auto *state = screen->findChild<BrowserScreenState *>();
+        if (!p.peer.waitForRequests(p.answered + 1, 30000))
+            std::exit(2);
+        nextFrame(&window);
+        QElapsedTimer clock;
+        clock.start();
+        p.answer(reply);
+        await([&] { return state->keys()->rowCount() == scanKeys; }, "the reply's effect");
+        nextFrame(&window);
+        f.full.push_back(clock.nsecsElapsed() / 1e6);
+        delete screen;
+    }
+    return f;
+}
+
+Figures benchSave(QQmlEngine &engine, QQuickWindow &window, const bj::object &value, int rounds) {
+    Figures f;
+    const std::string text = json::prettyUtf8(value);
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        const bj::value parsed = json::parse(QByteArrayView(text.data(), qsizetype(text.size())));
+        const std::string wire = bj::serialize(parsed);
+        f.bare.push_back(clock.nsecsElapsed() / 1e6);
+        (void)wire;
+    }
+    Peer p;
+    const QByteArray reply = getReply(value);
+    for (int r = 0; r < rounds; ++r) {
+        QQuickItem *detail = create(engine, window, "KeyDetail {}",
+                                    {{"session", QVariant::fromValue(p.session.get())},
+                                     {"key", QStringLiteral("catalog:big")}});
+        auto *state = detail->findChild<KeyDetailState *>();
+        p.answer(reply);
+        await([&] { return state->phase() == u"ready"; }, "the detail's load");
+        state->edited(state->valueText() + u' ');
+        nextFrame(&window);
+        const qsizetype before = p.peer.requests().size();
+        QElapsedTimer clock;
+        clock.start();
+        state->save();
+        // The put has reached the peer whole.
+        await([&] { return p.peer.requests().size() > before; }, "the reply's effect");
+        f.full.push_back(clock.nsecsElapsed() / 1e6);
+        p.answered = p.peer.requests().size();
+        p.peer.reply(0, "{\"ok\": true}");
+        p.answer(reply);
+        await([&] { return !state->saving(); }, "the reply's effect");
+        delete detail;
+    }
+    return f;
+}
+
+bool target(const char *name, double value, const char *op, double limit, const char *unit) {
+    const bool met = std::string(op) == "<=" ? value <= limit : value < limit;
+    std::printf("target %s: %.2f%s (wanted %s %g%s) %s\n", name, value, unit, op, limit, unit,
+                met ? "met" : "missed");
+    return met;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QGuiApplication app(argc, argv);
+    prepareApplication(app);
+    QCommandLineParser parser;
+    QCommandLineOption roundsOption("rounds", "Repetitions of each measure.", "N", "5");
+    parser.addOption(roundsOption);
+    parser.process(app);
+    const int rounds = std::max(1, parser.value(roundsOption).toInt());
+
+    QQmlApplicationEngine engine;
+    QQuickWindow window;
+    window.resize(1360, 840);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 2;
+
+    const bj::object value = bigObject();
+    const Figures open = benchOpen(engine, window, value, rounds);
+    const Figures scan = benchScan(engine, window, rounds);
+    const Figures save = benchSave(engine, window, value, rounds);
+
+    std::printf("open 50,000 members: %.1f ms (Boost.JSON parse and print: %.1f ms), longest "
+                "stall %.0f ms\n",
+                median(open.full), median(open.bare), median(open.stall));
+    std::printf("apply a 1,000-key scan: %.1f ms (bare ListView: %.1f ms)\n", median(scan.full),
+                median(scan.bare));
+    std::printf("save 50,000 members: %.1f ms (Boost.JSON parse and serialize: %.1f ms)\n",
+                median(save.full), median(save.bare));
+    bool met = true;
+    met &= target("browser_open_big_value_vs_boost_json", median(open.full) / median(open.bare),
+                  "<=", 3, "x");
+    met &= target("browser_open_big_value_longest_stall", median(open.stall), "<", 100, " ms");
+    met &= target("browser_apply_scan_vs_bare_list_view", median(scan.full) / median(scan.bare),
+                  "<=", 2, "x");
+    met &= target("browser_save_big_value_vs_boost_json", median(save.full) / median(save.bare),
+                  "<=", 3, "x");
+    return met ? 0 : 1;
+}
