@@ -74,9 +74,8 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onHoveredChanged: if (hovered) line.hovered()
     }
-    // Taken for itself on press, so that a tap on the menu never also reaches
-    // the view beneath it. An area, not a tap handler: the menu takes the
-    // release from a handler of one of its lines, which then never taps.
+    // Taken for itself on press, so that a click on the menu never also
+    // reaches the view beneath it.
     MouseArea {
         anchors.fill: parent
         enabled: line.item

@@ -4,6 +4,8 @@
 // and disconnects.
 
 #include "gui_support.h"
+#include "screens/browser/browser_screen_state.h"
+#include "screens/browser/key_detail_state.h"
 #include "screens/server_fixture.h"
 #include "support/accessibility_walker.h"
 #include "widgets/accessible_items.h"
@@ -61,8 +63,11 @@ class ScreensAccessibilityTest : public QObject {
         for (const QString &problem : accessibilityProblems(w.window()))
             m_problems << view + QStringLiteral(": ") + problem;
     }
+    // A failure's message is cut short, so every problem is also printed.
     void verifyWalks() {
         const QStringList problems = std::exchange(m_problems, {});
+        for (const QString &problem : problems)
+            qWarning().noquote() << problem;
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 
@@ -150,6 +155,81 @@ private slots:
             QTRY_VERIFY(w.shows("noWorkspacePage"));
             walk(w, "no-workspace");
         }
+        verifyWalks();
+    }
+
+    // The data screen with its detail, dialogs and menus, each opened as a
+    // screen reader user opens it: by the press action of a named button.
+    void theDataScreenNamesItsControls() {
+        AppWindow w;
+        connectTo(w, m_demo->port());
+        w.click("nav_data");
+        QTRY_VERIFY(w.shows("browserScreen"));
+        auto *browser = w.item("browserScreen")->findChild<BrowserScreenState *>();
+        QVERIFY(browser);
+        QTRY_VERIFY_WITH_TIMEOUT(browser->body() == u"rows", 10000);
+        const auto openKey = [&](const QString &key) {
+            browser->select(key);
+            KeyDetailState *detail = nullptr;
+            const bool ready = QTest::qWaitFor([&] {
+                detail = named<KeyDetailState>(w, "keyDetailState");
+                return detail && detail->key() == key && detail->phase() == u"ready";
+            });
+            return ready ? detail : nullptr;
+        };
+        KeyDetailState *detail = openKey("user:1");
+        QVERIFY(detail);
+        walk(w, "data");
+        detail->setTreeView(true);
+        QTRY_VERIFY(w.shows("valueTree"));
+        walk(w, "data-tree");
+        detail->setTreeView(false);
+
+        QVERIFY(openKey("lock:report"));
+        const auto pressAndWalk = [&](const QString &button, const QString &dialog,
+                                      const QString &view) {
+            QAccessibleInterface *iface = accessibleNamed(w.window(), QAccessible::Button, button);
+            QVERIFY2(iface && iface->actionInterface(), qPrintable(button));
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_VERIFY(w.dialog(dialog));
+            QTRY_VERIFY(w.dialog(dialog)->property("opened").toBool());
+            walk(w, view);
+            QTest::keyClick(w.window(), Qt::Key_Escape);
+            QTRY_VERIFY(!w.dialog(dialog));
+        };
+        pressAndWalk("Rename", "renameDialog", "data-rename-dialog");
+        pressAndWalk("Expiry", "expiryDialog", "data-expiry-dialog");
+        pressAndWalk("Delete", "confirmDialog", "data-delete-confirm");
+        pressAndWalk("New key", "newKeyDialog", "new-key-dialog");
+        pressAndWalk("Import...", "importModeMenu", "data-import-menu");
+        verifyWalks();
+    }
+
+    // The users screen, its dialogs and the menus of an account's card.
+    void theUsersScreenNamesItsControls() {
+        AppWindow w;
+        connectTo(w, m_demo->port());
+        w.click("nav_users");
+        QTRY_VERIFY_WITH_TIMEOUT(w.shows("userCard_bob"), 10000);
+        walk(w, "users");
+        QQuickItem *bob = w.item("userCard_bob");
+        const auto openAndWalk = [&](QQuickItem *button, const QString &popup,
+                                     const QString &view) {
+            QVERIFY2(button, qPrintable(view));
+            button->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(w.window(), Qt::Key_Return);
+            QTRY_VERIFY2(w.shows(popup) || w.dialog(popup), qPrintable(view));
+            walk(w, view);
+            QTest::keyClick(w.window(), Qt::Key_Escape);
+            QTRY_VERIFY(!w.shows(popup) && !w.dialog(popup));
+        };
+        openAndWalk(w.item("newUserButton"), "userDialog", "users-new-dialog");
+        openAndWalk(named<QQuickItem>(bob, "grantButton"), "grantDialog", "users-grant-dialog");
+        openAndWalk(named<QQuickItem>(bob, "passwordButton"), "passwordDialog",
+                    "users-password-dialog");
+        openAndWalk(named<QQuickItem>(bob, "rolePicker"), "roleMenu", "users-role-menu");
+        openAndWalk(named<QQuickItem>(bob, "defaultPickerButton"), "defaultMenu",
+                    "users-default-menu");
         verifyWalks();
     }
 

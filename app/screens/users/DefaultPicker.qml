@@ -16,7 +16,9 @@ RowLayout {
 
     spacing: 8
 
+    // The button beside it is named "Lands in: ..." for screen readers.
     Text {
+        Accessible.ignored: true
         text: "Lands in"
         color: VeskColors.textMuted
         font: VeskTheme.font(12.5)
