@@ -74,12 +74,12 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onHoveredChanged: if (hovered) line.hovered()
     }
-    // Taken for itself on press, so that a tap on the menu never also reaches
-    // the view beneath it.
-    TapHandler {
+    // Taken for itself on press, so that a click on the menu never also
+    // reaches the view beneath it.
+    MouseArea {
+        anchors.fill: parent
         enabled: line.item
-        gesturePolicy: TapHandler.WithinBounds
-        onTapped: line.chosen()
+        onClicked: line.chosen()
     }
 
     RowLayout {
