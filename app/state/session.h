@@ -105,7 +105,7 @@ public:
     QCoro::Task<void> checkHealth();
     // The administrator part of a check: an open built-in administrator and
     // new failed logins. Throws VeskException when a request fails.
-    QCoro::Task<void> _checkSecurity();
+    QCoro::Task<void> checkSecurity();
 
     // Raises the revision by one and notifies.
     Q_INVOKABLE void touch();
@@ -168,10 +168,10 @@ signals:
     void changed();
 
 private:
-    void _onEvent(const QString &text);
+    void onEvent(const QString &text);
     // Keeps one alert per key and episode: raised when the condition becomes
     // true, silent while it stays true, ready again once it was false.
-    void _alert(const QString &key, bool active, const std::function<ActivityItem()> &make);
+    void raiseAlert(const QString &key, bool active, const std::function<ActivityItem()> &make);
     void notify();
     void startHealthCheck();
 

@@ -66,7 +66,7 @@ class HomeShellTest : public QObject {
                            const QString &password = {}) {
         std::unique_ptr<Session> session = connectTo(port, user, password);
         Session *shown = session.get();
-        w.app()->_attach(std::move(session));
+        w.app()->attach(std::move(session));
         if (!QTest::qWaitFor([&] { return w.shows("homeShell") && shell(w); }, 5000))
             qFatal("the home shell did not appear");
         return shown;
@@ -387,7 +387,7 @@ private slots:
 
         // A refusal is shown, and the session stays where it was.
         auto *switcher = named<WorkspaceSwitcherState>(w, "workspaceSwitcherState");
-        QVERIFY(!vesk::waitFor(switcher->_choose("nowhere")));
+        QVERIFY(!vesk::waitFor(switcher->chooseTask("nowhere")));
         QCOMPARE(message(w), QStringLiteral("no workspace named \"nowhere\""));
         QCOMPARE(session->workspace(), QStringLiteral("travel.hotels"));
     }
@@ -447,7 +447,7 @@ private slots:
         auto outcome = std::make_shared<std::optional<bool>>();
         [](WorkspaceSwitcherState *state,
            std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
-            *out = co_await state->_create();
+            *out = co_await state->createTask();
         }(switcher, outcome);
         QTRY_VERIFY(prompt(w));
         QCOMPARE(prompted.count(), 1);
@@ -527,7 +527,7 @@ private slots:
         ConnectRequest request = requestTo(server->port());
         request.tls = true;
         request.askTrust = [](const QString &) -> QCoro::Task<bool> { co_return true; };
-        w.app()->_attach(vesk::waitFor(VeskStudioAppState::connectToServer(std::move(request))));
+        w.app()->attach(vesk::waitFor(VeskStudioAppState::connectToServer(std::move(request))));
         QTRY_VERIFY(w.shows("homeShell"));
         QTRY_VERIFY(!w.form());
         QVERIFY(w.shows("encryption"));

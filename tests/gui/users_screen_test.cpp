@@ -178,7 +178,7 @@ class UsersScreenTest : public QObject {
                               const QString &password = {}) {
         std::unique_ptr<Session> session = connectTo(port, user, password);
         Session *shown = session.get();
-        w.app()->_attach(std::move(session));
+        w.app()->attach(std::move(session));
         if (!QTest::qWaitFor([&] { return named<HomeShellState>(w, "homeShellState"); }, 5000))
             qFatal("the home shell did not appear");
         named<HomeShellState>(w, "homeShellState")->go("users");

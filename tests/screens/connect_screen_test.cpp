@@ -83,7 +83,7 @@ private slots:
         form.setHost(host);
         form.setPort(port);
         form.setPassword(password);
-        vesk::waitFor(form._connect());
+        vesk::waitFor(form.connectTask());
         QTEST(form.hostError(), "hostError");
         QTEST(form.portError(), "portError");
         QTEST(form.passwordError(), "passwordError");
@@ -187,7 +187,7 @@ private slots:
 
         form.setPassword("typed before");
         form.setHost("");
-        vesk::waitFor(form._connect()); // leaves a validation text behind
+        vesk::waitFor(form.connectTask()); // leaves a validation text behind
         QSignalSpy focus(&form, &ConnectScreenState::passwordFocusRequested);
         form.fill(1);
         QCOMPARE(form.host(), QStringLiteral("10.1.2.3"));
@@ -228,7 +228,7 @@ private slots:
         form.setHost("127.0.0.1");
         form.setPort(QString::number(server->port()));
         form.setUser("   ");
-        vesk::waitFor(form._connect());
+        vesk::waitFor(form.connectTask());
         QVERIFY2(root.session(), qPrintable(form.error()));
         QCOMPARE(root.session()->user(), QStringLiteral("vesk"));
         const auto remembered = SavedConnections::load();
@@ -248,7 +248,7 @@ private slots:
         form.setPort(QString::number(server->port()));
         form.toggleRemember();
         QVERIFY(!form.remember());
-        vesk::waitFor(form._connect());
+        vesk::waitFor(form.connectTask());
         QVERIFY(root.session());
         const auto remembered = SavedConnections::load();
         QCOMPARE(remembered.size(), 1);
@@ -263,7 +263,7 @@ private slots:
         form.setHost(" 127.0.0.1 ");
         form.setPort(QString::number(nowhere));
         form.setPassword("kept");
-        vesk::waitFor(form._connect());
+        vesk::waitFor(form.connectTask());
         QVERIFY2(
             form.error().startsWith(QStringLiteral("Cannot reach 127.0.0.1:%1 (").arg(nowhere)),
             qPrintable(form.error()));
@@ -278,8 +278,7 @@ private slots:
     void theLostNoticeGivesWayToAnError() {
         auto server = startServer();
         VeskStudioAppState root;
-        root._attach(
-            vesk::waitFor(VeskStudioAppState::connectToServer(requestTo(server->port()))));
+        root.attach(vesk::waitFor(VeskStudioAppState::connectToServer(requestTo(server->port()))));
         server.reset();
         QTRY_VERIFY(!root.notice().isEmpty());
 
@@ -288,7 +287,7 @@ private slots:
         QCOMPARE(form.visibleNotice(), root.notice());
         form.setHost("127.0.0.1");
         form.setPort(QString::number(closedPort()));
-        vesk::waitFor(form._connect());
+        vesk::waitFor(form.connectTask());
         QVERIFY(!form.error().isEmpty());
         QVERIFY(form.visibleNotice().isEmpty());
     }

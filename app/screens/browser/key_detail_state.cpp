@@ -1,6 +1,7 @@
 #include "screens/browser/key_detail_state.h"
 
 #include "protocol/commands.h"
+#include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
 #include "screens/browser/key_requests.h"
 #include "screens/browser/key_row.h"
@@ -81,7 +82,7 @@ void KeyDetailState::start() {
         return;
     m_started = true;
     m_seenRevision = m_session->revision();
-    _load();
+    startDetached(loadTask());
 }
 
 void KeyDetailState::onSession() {
@@ -94,7 +95,7 @@ void KeyDetailState::onSession() {
     // Unsaved edits are the user's: a change made elsewhere waits until they
     // are saved or reverted.
     if (!dirty() && !m_saving)
-        _load();
+        startDetached(loadTask());
 }
 
 void KeyDetailState::setText(const QString &text) {
@@ -254,7 +255,7 @@ QCoro::Task<bool> KeyDetailState::fetch() {
     co_return self->apply(std::move(reply));
 }
 
-QCoro::Task<void> KeyDetailState::_load() {
+QCoro::Task<void> KeyDetailState::loadTask() {
     if (m_retired)
         co_return;
     QPointer<KeyDetailState> self(this);
@@ -272,7 +273,7 @@ QCoro::Task<void> KeyDetailState::_load() {
     emit self->changed();
 }
 
-QCoro::Task<void> KeyDetailState::_save() {
+QCoro::Task<void> KeyDetailState::saveTask() {
     if (m_saving || !m_stored || m_retired || !canWrite())
         co_return;
     bj::value value;
@@ -335,7 +336,7 @@ void KeyDetailState::copyValue() {
     report(QStringLiteral("Value copied."), false);
 }
 
-QCoro::Task<void> KeyDetailState::_rename() {
+QCoro::Task<void> KeyDetailState::renameTask() {
     if (m_retired || !canWrite())
         co_return;
     QPointer<KeyDetailState> self(this);
@@ -375,7 +376,7 @@ QCoro::Task<void> KeyDetailState::_rename() {
         session->touch();
 }
 
-QCoro::Task<void> KeyDetailState::_expiry() {
+QCoro::Task<void> KeyDetailState::expiryTask() {
     if (m_retired || !m_stored || !canWrite())
         co_return;
     QPointer<KeyDetailState> self(this);
@@ -411,12 +412,12 @@ QCoro::Task<void> KeyDetailState::_expiry() {
     const bool done = co_await guarded(self.data(), std::move(action), success);
     if (!done || !self)
         co_return;
-    co_await self->_load();
+    co_await self->loadTask();
     if (session)
         session->touch();
 }
 
-QCoro::Task<void> KeyDetailState::_delete() {
+QCoro::Task<void> KeyDetailState::deleteTask() {
     if (m_retired || !canWrite())
         co_return;
     QPointer<KeyDetailState> self(this);

@@ -63,7 +63,7 @@ void NewKeyState::chooseKind(const QString &kind) {
     emit changed();
 }
 
-QCoro::Task<std::optional<QString>> NewKeyState::_create() {
+QCoro::Task<std::optional<QString>> NewKeyState::createTask() {
     if (m_creating)
         co_return std::nullopt;
     const QString name = m_name.trimmed();

@@ -2,6 +2,7 @@
 
 #include "protocol/addresses.h"
 #include "protocol/commands.h"
+#include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
 #include "state/trusted_servers.h"
 #include "theme.h"
@@ -79,10 +80,10 @@ std::optional<int> ConnectScreenState::parsePort(const QString &text) {
 }
 
 void ConnectScreenState::submit() {
-    _connect();
+    startDetached(connectTask());
 }
 
-QCoro::Task<void> ConnectScreenState::_connect() {
+QCoro::Task<void> ConnectScreenState::connectTask() {
     if (m_busy)
         co_return;
     const QString host = m_host.trimmed();
@@ -145,7 +146,7 @@ QCoro::Task<void> ConnectScreenState::_connect() {
         emit changed();
         if (app) {
             // The root replaces this screen now; nothing here is touched after.
-            app->_attach(std::move(session));
+            app->attach(std::move(session));
         } else {
             session->client()->close();
             session->dispose();
@@ -161,10 +162,10 @@ QCoro::Task<void> ConnectScreenState::_connect() {
 
 void ConnectScreenState::fill(int index) {
     if (index >= 0 && index < m_saved.size())
-        _fill(m_saved.at(index));
+        fillFrom(m_saved.at(index));
 }
 
-void ConnectScreenState::_fill(const SavedConnection &connection) {
+void ConnectScreenState::fillFrom(const SavedConnection &connection) {
     m_host = connection.host;
     m_port = QString::number(connection.port);
     m_user = connection.user;
@@ -178,10 +179,10 @@ void ConnectScreenState::_fill(const SavedConnection &connection) {
 
 void ConnectScreenState::forget(int index) {
     if (index >= 0 && index < m_saved.size())
-        _forget(m_saved.at(index));
+        forgetConnection(m_saved.at(index));
 }
 
-void ConnectScreenState::_forget(const SavedConnection &connection) {
+void ConnectScreenState::forgetConnection(const SavedConnection &connection) {
     SavedConnections::forget(connection);
     // A renewed certificate is met again as a new one, and asked about.
     TrustedServers::forget(connection.host, connection.port);

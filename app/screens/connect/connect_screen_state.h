@@ -74,10 +74,8 @@ public:
     Q_INVOKABLE void toggleRemember();
     Q_INVOKABLE void toggleShowPassword();
 
-    // The attempt itself, awaitable (connect() starts it and returns).
-    QCoro::Task<void> _connect();
-    void _fill(const SavedConnection &connection);
-    void _forget(const SavedConnection &connection);
+    // The attempt itself, awaitable (submit() starts it and returns).
+    QCoro::Task<void> connectTask();
 
     VeskStudioAppState *app() const { return m_app; }
     void setApp(VeskStudioAppState *app);
@@ -127,6 +125,8 @@ signals:
     void passwordFocusRequested();
 
 private:
+    void fillFrom(const SavedConnection &connection);
+    void forgetConnection(const SavedConnection &connection);
     void loadSaved();
 
     QPointer<VeskStudioAppState> m_app;

@@ -146,7 +146,7 @@ QCoro::Task<ConsoleEntry> ConsoleScreenState::send(QPointer<Session> session, QS
     co_return entry;
 }
 
-QCoro::Task<void> ConsoleScreenState::_run(std::optional<QString> command) {
+QCoro::Task<void> ConsoleScreenState::runTask(std::optional<QString> command) {
     const QString text = command.value_or(m_input).trimmed();
     if (text.isEmpty() || m_busy)
         co_return;
@@ -203,7 +203,7 @@ void ConsoleScreenState::appendProblem(const QString &fileName, const QString &m
     emit scrollToEndRequested();
 }
 
-QCoro::Task<void> ConsoleScreenState::_runFile() {
+QCoro::Task<void> ConsoleScreenState::runFileTask() {
     if (m_busy)
         co_return;
     QPointer<ConsoleScreenState> self(this);

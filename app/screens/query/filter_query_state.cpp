@@ -156,7 +156,7 @@ void FilterQueryState::copyCommand() {
     showMessage(this, copiedMessage);
 }
 
-QCoro::Task<void> FilterQueryState::_run(bool explainOnly) {
+QCoro::Task<void> FilterQueryState::runTask(bool explainOnly) {
     // The value is read first: a number that does not read is the message
     // even when the pattern is missing too.
     FilterRequest request;
@@ -199,7 +199,7 @@ QCoro::Task<void> FilterQueryState::_run(bool explainOnly) {
     changeRuns(-1);
 }
 
-QCoro::Task<void> FilterQueryState::_createIndex() {
+QCoro::Task<void> FilterQueryState::createIndexTask() {
     if (!m_plan->hasSuggestion())
         co_return;
     QPointer<FilterQueryState> self(this);
@@ -208,7 +208,7 @@ QCoro::Task<void> FilterQueryState::_createIndex() {
     auto work = [session, command] { return runCommand(session, command); };
     const bool created = co_await guarded(this, std::move(work), createdMessage);
     if (created && self)
-        co_await self->_run(true);
+        co_await self->runTask(true);
 }
 
 } // namespace vesk

@@ -138,7 +138,7 @@ void SimilarQueryState::changeRuns(int delta) {
         emit runningChanged();
 }
 
-QCoro::Task<void> SimilarQueryState::_run() {
+QCoro::Task<void> SimilarQueryState::runTask() {
     SimilarRequest request{m_source,
                            m_vectorText,
                            m_documentKey,

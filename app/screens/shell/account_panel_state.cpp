@@ -2,6 +2,7 @@
 #include "screens/session_follow.h"
 
 #include "protocol/addresses.h"
+#include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
 #include "theme.h"
 #include "widgets/guarded.h"
@@ -77,7 +78,7 @@ TextPrompt::Text passwordPrompt(const SavedConnection &connection) {
 QCoro::Task<void> switchServer(QPointer<VeskStudioAppState> app, ConnectRequest request) {
     if (!app)
         throw VeskException(QStringLiteral("Disconnected."));
-    co_await app->_switchServer(std::move(request));
+    co_await app->switchServer(std::move(request));
 }
 
 AccountPanelState::AccountPanelState(QObject *parent)
@@ -120,15 +121,15 @@ void AccountPanelState::choose(int index) {
     const ServerEntry entry = m_entries.at(index);
     if (entry.kind == ServerEntry::Disconnect) {
         if (m_app)
-            m_app->_disconnect();
+            m_app->disconnectSession();
         return;
     }
     if (entry.kind == ServerEntry::Server && entry.connection >= 0 &&
         entry.connection < m_saved.size())
-        _switchTo(m_saved.at(entry.connection));
+        startDetached(switchTo(m_saved.at(entry.connection)));
 }
 
-QCoro::Task<std::optional<QString>> AccountPanelState::_askPassword(SavedConnection connection) {
+QCoro::Task<std::optional<QString>> AccountPanelState::askPassword(SavedConnection connection) {
     QPointer<AccountPanelState> self(this);
     auto show = [self](TextPrompt *prompt) {
         if (self)
@@ -137,11 +138,11 @@ QCoro::Task<std::optional<QString>> AccountPanelState::_askPassword(SavedConnect
     co_return co_await askText(this, passwordPrompt(connection), std::move(show));
 }
 
-QCoro::Task<bool> AccountPanelState::_switchTo(SavedConnection connection) {
+QCoro::Task<bool> AccountPanelState::switchTo(SavedConnection connection) {
     QPointer<AccountPanelState> self(this);
     QString password;
     if (!isLocalHost(connection.host)) {
-        const std::optional<QString> typed = co_await _askPassword(connection);
+        const std::optional<QString> typed = co_await askPassword(connection);
         if (!typed)
             co_return false;
         password = *typed;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/vesk_studio_app_state.h"
 #include "screens/shell/text_prompt.h"
+#include "screens/vesk_studio_app_state.h"
 #include "state/saved_connections.h"
 #include "state/session.h"
 
@@ -71,13 +71,6 @@ public:
     // The index-th menu line was chosen.
     Q_INVOKABLE void choose(int index);
 
-    // Switches to a remembered server, asking for the password of one on
-    // another computer; true when the switch was made.
-    QCoro::Task<bool> _switchTo(SavedConnection connection);
-    // The password dialog: the typed text (possibly empty), or nothing when
-    // cancelled.
-    QCoro::Task<std::optional<QString>> _askPassword(SavedConnection connection);
-
     VeskStudioAppState *app() const { return m_app; }
     void setApp(VeskStudioAppState *app);
     Session *session() const { return m_session; }
@@ -98,6 +91,13 @@ signals:
     void prompted(vesk::TextPrompt *prompt);
 
 private:
+    // Switches to a remembered server, asking for the password of one on
+    // another computer; true when the switch was made.
+    QCoro::Task<bool> switchTo(SavedConnection connection);
+    // The password dialog: the typed text (possibly empty), or nothing when
+    // cancelled.
+    QCoro::Task<std::optional<QString>> askPassword(SavedConnection connection);
+
     QPointer<VeskStudioAppState> m_app;
     QPointer<Session> m_session;
     QList<SavedConnection> m_saved;

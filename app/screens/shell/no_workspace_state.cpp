@@ -1,6 +1,7 @@
 #include "screens/shell/no_workspace_state.h"
 #include "screens/session_follow.h"
 
+#include "protocol/detached.h"
 #include "screens/shell/workspace_switcher_state.h"
 #include "widgets/guarded.h"
 
@@ -45,10 +46,10 @@ QVariantList NoWorkspaceState::buttons() const {
 }
 
 void NoWorkspaceState::choose(const QString &name) {
-    _choose(name);
+    startDetached(chooseTask(name));
 }
 
-QCoro::Task<bool> NoWorkspaceState::_choose(QString name) {
+QCoro::Task<bool> NoWorkspaceState::chooseTask(QString name) {
     QPointer<Session> session = m_session;
     auto work = [session, name] { return switchSession(session, name); };
     co_return co_await guarded(this, std::move(work));

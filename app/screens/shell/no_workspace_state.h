@@ -35,7 +35,7 @@ public:
 
     // A workspace button was pressed.
     Q_INVOKABLE void choose(const QString &name);
-    QCoro::Task<bool> _choose(QString name);
+    QCoro::Task<bool> chooseTask(QString name);
 
     Session *session() const { return m_session; }
     void setSession(Session *session);

@@ -2,6 +2,7 @@
 #include "screens/session_follow.h"
 
 #include "protocol/commands.h"
+#include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
 #include "theme.h"
 #include "widgets/guarded.h"
@@ -141,17 +142,17 @@ QVariantList WorkspaceSwitcherState::entryValues() const {
 }
 
 void WorkspaceSwitcherState::choose(const QString &value) {
-    _choose(value);
+    startDetached(chooseTask(value));
 }
 
-QCoro::Task<bool> WorkspaceSwitcherState::_choose(QString value) {
+QCoro::Task<bool> WorkspaceSwitcherState::chooseTask(QString value) {
     if (!m_session)
         co_return false;
     switch (switcherChoice(value, m_session->workspace())) {
     case SwitcherChoice::Nothing:
         co_return true;
     case SwitcherChoice::Create:
-        co_return co_await _create();
+        co_return co_await createTask();
     case SwitcherChoice::Switch:
         break;
     }
@@ -160,7 +161,7 @@ QCoro::Task<bool> WorkspaceSwitcherState::_choose(QString value) {
     co_return co_await guarded(this, std::move(work));
 }
 
-QCoro::Task<bool> WorkspaceSwitcherState::_create() {
+QCoro::Task<bool> WorkspaceSwitcherState::createTask() {
     QPointer<WorkspaceSwitcherState> self(this);
     const bool v2 = m_session && m_session->isV2();
     auto show = [self](TextPrompt *prompt) {
