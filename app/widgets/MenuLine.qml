@@ -91,7 +91,7 @@ Item {
         Icon {
             name: line.entry.icon ?? ""
             size: 17
-            color: line.entry.iconColor ?? VeskColors.textMuted
+            color: line.entry.iconTone !== undefined ? VeskColors.ofTone(line.entry.iconTone) : VeskColors.textMuted
         }
         Text {
             objectName: "menuLabel"

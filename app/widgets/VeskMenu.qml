@@ -71,7 +71,7 @@ Menu {
             anchors.topMargin: 6
             glowRadius: 18
             cornerRadius: 10 + glowRadius
-            color: "#AA000000"
+            color: VeskColors.menuShadow
         }
         Rectangle {
             id: card

@@ -14,8 +14,8 @@
 
 #include "main.h"
 #include "protocol/wait_for.h"
-#include "screens/vesk_studio_app_state.h"
 #include "screens/console/console_screen_state.h"
+#include "screens/vesk_studio_app_state.h"
 #include "support/devserver_process.h"
 
 #include <QCommandLineParser>

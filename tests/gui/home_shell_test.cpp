@@ -11,6 +11,7 @@
 #include "screens/shell/workspace_switcher_state.h"
 #include "state/saved_connections.h"
 #include "support/devserver_process.h"
+#include "theme.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -556,7 +557,8 @@ private slots:
         QCOMPARE(w.textOf("accountAddress"), QStringLiteral("127.0.0.1:%1").arg(server->port()));
         auto *account = named<AccountPanelState>(w, "accountPanelState");
         QCOMPARE(account->initial(), QStringLiteral("A"));
-        QCOMPARE(account->roleColor(), QColor::fromRgba(0xFF34D399));
+        QCOMPARE(account->role(), QStringLiteral("editor"));
+        QCOMPARE(colorOfRole(account->role()), QColor::fromRgba(0xFF34D399));
         // Nothing remembered: the menu holds Disconnect alone.
         QObject *menu = openServersMenu(w);
         QVERIFY(menu);

@@ -114,21 +114,21 @@ private slots:
         QTest::addColumn<bool>("remote");
         QTest::addColumn<QString>("passwordHint");
         QTest::addColumn<QString>("hint");
-        QTest::addColumn<QRgb>("hintColour");
+        QTest::addColumn<Tone>("hintTone");
         const QString here =
             QStringLiteral("This computer: the password may be empty when authentication is off.");
         const QString away = QStringLiteral("Remote server: a password is required to connect.");
         QTest::newRow("localhost")
-            << "localhost" << false << "Leave empty if none" << here << palette::textMuted;
+            << "localhost" << false << "Leave empty if none" << here << Tone::Muted;
         QTest::newRow("capitals and blanks")
-            << "  LOCALHOST " << false << "Leave empty if none" << here << palette::textMuted;
+            << "  LOCALHOST " << false << "Leave empty if none" << here << Tone::Muted;
         QTest::newRow("loopback range")
-            << "127.10.0.1" << false << "Leave empty if none" << here << palette::textMuted;
+            << "127.10.0.1" << false << "Leave empty if none" << here << Tone::Muted;
         QTest::newRow("empty host is not remote")
-            << "" << false << "Leave empty if none" << here << palette::textMuted;
+            << "" << false << "Leave empty if none" << here << Tone::Muted;
         QTest::newRow("private address")
-            << "10.0.0.5" << true << "Required" << away << palette::warning;
-        QTest::newRow("any address") << "0.0.0.0" << true << "Required" << away << palette::warning;
+            << "10.0.0.5" << true << "Required" << away << Tone::Warning;
+        QTest::newRow("any address") << "0.0.0.0" << true << "Required" << away << Tone::Warning;
     }
     void adviceFollowsTheAddress() {
         QFETCH(QString, host);
@@ -137,7 +137,7 @@ private slots:
         QTEST(form.remote(), "remote");
         QTEST(form.passwordHint(), "passwordHint");
         QTEST(form.hintText(), "hint");
-        QTEST(form.hintColor().rgba(), "hintColour");
+        QTEST(form.hintTone(), "hintTone");
     }
 
     void encryptionFollowsTheHostUntilTouched() {
@@ -147,11 +147,11 @@ private slots:
         QCOMPARE(form.encryptionText(),
                  QStringLiteral(
                      "Encrypted (TLS): the password and the data are protected on the network."));
-        QCOMPARE(form.encryptionColor().rgba(), palette::success);
+        QCOMPARE(form.encryptionTone(), Tone::Success);
         form.setHost("localhost");
         QVERIFY(!form.tls());
         QCOMPARE(form.encryptionText(), QStringLiteral("Not needed on this computer."));
-        QCOMPARE(form.encryptionColor().rgba(), palette::textMuted);
+        QCOMPARE(form.encryptionTone(), Tone::Muted);
 
         form.setHost("10.0.0.5");
         form.setTlsByUser(false);
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(form.encryptionText(),
                  QStringLiteral(
                      "Not encrypted: the password would travel in clear. Turn encryption on."));
-        QCOMPARE(form.encryptionColor().rgba(), palette::warning);
+        QCOMPARE(form.encryptionTone(), Tone::Warning);
         QCOMPARE(form.encryptionIcon(), QStringLiteral("lock_open"));
         form.setHost("10.0.0.6");
         QVERIFY(!form.tls());

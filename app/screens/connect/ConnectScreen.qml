@@ -202,14 +202,14 @@ Item {
                             Layout.topMargin: 1
                             name: form.hintIcon
                             size: 15
-                            color: form.hintColor
+                            color: VeskColors.ofTone(form.hintTone)
                         }
                         Text {
                             objectName: "hostHint"
                             Layout.fillWidth: true
                             text: form.hintText
                             wrapMode: Text.Wrap
-                            color: form.hintColor
+                            color: VeskColors.ofTone(form.hintTone)
                             font: VeskTheme.font(12.5)
                         }
                     }

@@ -5,7 +5,6 @@
 #include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
 #include "state/trusted_servers.h"
-#include "theme.h"
 #include "widgets/trust_dialog.h"
 
 #include <QVariantMap>
@@ -243,8 +242,8 @@ QString ConnectScreenState::hintIcon() const {
     return remote() ? QStringLiteral("lock") : QStringLiteral("computer");
 }
 
-QColor ConnectScreenState::hintColor() const {
-    return QColor::fromRgba(remote() ? palette::warning : palette::textMuted);
+Tone ConnectScreenState::hintTone() const {
+    return remote() ? Tone::Warning : Tone::Muted;
 }
 
 QString ConnectScreenState::encryptionText() const {
@@ -261,10 +260,10 @@ QString ConnectScreenState::encryptionIcon() const {
     return m_tls ? QStringLiteral("lock") : QStringLiteral("lock_open");
 }
 
-QColor ConnectScreenState::encryptionColor() const {
+Tone ConnectScreenState::encryptionTone() const {
     if (m_tls)
-        return QColor::fromRgba(palette::success);
-    return QColor::fromRgba(remote() ? palette::warning : palette::textMuted);
+        return Tone::Success;
+    return remote() ? Tone::Warning : Tone::Muted;
 }
 
 } // namespace vesk

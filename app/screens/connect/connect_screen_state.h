@@ -2,8 +2,8 @@
 
 #include "screens/vesk_studio_app_state.h"
 #include "state/saved_connections.h"
+#include "state/tone.h"
 
-#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -53,10 +53,10 @@ class ConnectScreenState : public QObject {
     Q_PROPERTY(QString passwordToggleTip READ passwordToggleTip NOTIFY changed)
     Q_PROPERTY(QString hintText READ hintText NOTIFY changed)
     Q_PROPERTY(QString hintIcon READ hintIcon NOTIFY changed)
-    Q_PROPERTY(QColor hintColor READ hintColor NOTIFY changed)
+    Q_PROPERTY(int hintTone READ hintToneNumber NOTIFY changed)
     Q_PROPERTY(QString encryptionText READ encryptionText NOTIFY changed)
     Q_PROPERTY(QString encryptionIcon READ encryptionIcon NOTIFY changed)
-    Q_PROPERTY(QColor encryptionColor READ encryptionColor NOTIFY changed)
+    Q_PROPERTY(int encryptionTone READ encryptionToneNumber NOTIFY changed)
 
 public:
     static constexpr int defaultPort = 2911;
@@ -109,10 +109,13 @@ public:
     QString passwordToggleTip() const;
     QString hintText() const;
     QString hintIcon() const;
-    QColor hintColor() const;
+    // Take care (another computer) or plain (this one).
+    Tone hintTone() const;
+    int hintToneNumber() const { return int(hintTone()); }
     QString encryptionText() const;
     QString encryptionIcon() const;
-    QColor encryptionColor() const;
+    Tone encryptionTone() const;
+    int encryptionToneNumber() const { return int(encryptionTone()); }
 
     // The port as typed, read as a number in 1..65535, or none.
     static std::optional<int> parsePort(const QString &text);

@@ -64,12 +64,12 @@ Item {
             Icon {
                 name: status.encryptionIcon
                 size: 13
-                color: status.encryptionColor
+                color: VeskColors.ofTone(status.encryptionTone)
             }
             Text {
                 objectName: "encryptionText"
                 text: status.encryptionText
-                color: status.encryptionColor
+                color: VeskColors.ofTone(status.encryptionTone)
                 font: VeskTheme.font(12, Font.Medium)
             }
             HoverHandler {

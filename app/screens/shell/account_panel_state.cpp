@@ -4,7 +4,7 @@
 #include "protocol/addresses.h"
 #include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
-#include "theme.h"
+#include "state/tone.h"
 #include "widgets/guarded.h"
 #include "widgets/trust_dialog.h"
 #include "widgets/view_context.h"
@@ -25,8 +25,7 @@ QVariantMap lineOf(const ServerEntry &e) {
              server ? QStringLiteral("server_") + e.label : QStringLiteral("disconnect")},
             {QStringLiteral("label"), e.label},
             {QStringLiteral("icon"), e.icon},
-            {QStringLiteral("iconColor"),
-             QColor::fromRgba(server ? palette::accent : palette::textMuted)},
+            {QStringLiteral("iconTone"), int(server ? Tone::Accent : Tone::Muted)},
             {QStringLiteral("mono"), server}};
 }
 
@@ -95,10 +94,6 @@ void AccountPanelState::setSession(Session *session) {
     if (!followSession(m_session, session, this, &AccountPanelState::changed))
         return;
     emit changed();
-}
-
-QColor AccountPanelState::roleColor() const {
-    return colorOfRole(role());
 }
 
 void AccountPanelState::refresh() {

@@ -5,7 +5,6 @@
 #include "state/saved_connections.h"
 #include "state/session.h"
 
-#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -59,7 +58,6 @@ class AccountPanelState : public QObject {
     Q_PROPERTY(QString role READ role NOTIFY changed)
     Q_PROPERTY(QString address READ address NOTIFY changed)
     Q_PROPERTY(QString initial READ initial NOTIFY changed)
-    Q_PROPERTY(QColor roleColor READ roleColor NOTIFY changed)
     // The menu lines: kind ("divider" or "item"), name, label, icon, iconColor
     // and mono (a connection's label). Built by refresh() when the menu opens.
     Q_PROPERTY(QVariantList entries READ entryValues NOTIFY entriesChanged)
@@ -79,7 +77,6 @@ public:
     QString role() const { return m_session ? m_session->role() : QString(); }
     QString address() const { return m_session ? m_session->address() : QString(); }
     QString initial() const { return avatarInitial(user()); }
-    QColor roleColor() const;
     const QList<SavedConnection> &saved() const { return m_saved; }
     const QList<ServerEntry> &entries() const { return m_entries; }
     QVariantList entryValues() const;

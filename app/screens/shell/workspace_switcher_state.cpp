@@ -4,11 +4,10 @@
 #include "protocol/commands.h"
 #include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
-#include "theme.h"
+#include "state/tone.h"
 #include "widgets/guarded.h"
 #include "widgets/view_context.h"
 
-#include <QColor>
 #include <QVariantMap>
 
 namespace vesk {
@@ -29,13 +28,12 @@ QVariantMap lineOf(const SwitcherEntry &e) {
     case SwitcherEntry::NewWorkspace:
         line.insert(QStringLiteral("name"), QStringLiteral("newWorkspace"));
         line.insert(QStringLiteral("icon"), QStringLiteral("add"));
-        line.insert(QStringLiteral("iconColor"), QColor::fromRgba(palette::accent));
+        line.insert(QStringLiteral("iconTone"), int(Tone::Accent));
         break;
     case SwitcherEntry::Workspace:
         line.insert(QStringLiteral("icon"),
                     e.current ? QStringLiteral("check") : QStringLiteral("folder"));
-        line.insert(QStringLiteral("iconColor"),
-                    QColor::fromRgba(e.current ? palette::accent : palette::textMuted));
+        line.insert(QStringLiteral("iconTone"), int(e.current ? Tone::Accent : Tone::Muted));
         line.insert(QStringLiteral("tag"), e.readOnly ? QStringLiteral("read") : QString());
         line.insert(QStringLiteral("current"), e.current);
         break;
