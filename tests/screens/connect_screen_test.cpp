@@ -9,7 +9,12 @@
 #include "state/trusted_servers.h"
 #include "theme.h"
 
+#include <QMetaProperty>
 #include <QSignalSpy>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -166,6 +171,46 @@ private slots:
         form.setHost("localhost");
         form.setHost("192.168.1.10");
         QVERIFY(!form.tls());
+    }
+
+    // A keystroke notifies only the properties whose value moved, so the
+    // large form re-evaluates only the bindings that show them.
+    void aKeystrokeNotifiesWhatItMoved_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("notified");
+        QTest::newRow("user") << "user" << "vesk2" << QStringList{"user"};
+        QTest::newRow("port") << "port" << "29110" << QStringList{"port"};
+        QTest::newRow("password") << "password" << "s" << QStringList{"password"};
+        QTest::newRow("host staying on this computer")
+            << "host" << "localhos" << QStringList{"host"};
+        QTest::newRow("host leaving this computer")
+            << "host" << "db" << QStringList{"encryptionIcon", "encryptionText", "encryptionTone",
+                                             "hintIcon", "hintText", "hintTone", "host",
+                                             "passwordHint", "remote", "tls"};
+    }
+    void aKeystrokeNotifiesWhatItMoved() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, notified);
+        ConnectScreenState form;
+        const QMetaObject *meta = form.metaObject();
+        std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            QVERIFY2(property.hasNotifySignal(), property.name());
+            spies.emplace_back(QString::fromLatin1(property.name()),
+                               std::make_unique<QSignalSpy>(&form, property.notifySignal()));
+        }
+        QVERIFY(form.setProperty(field.toLatin1().constData(), typed));
+        QStringList moved;
+        for (const auto &[name, spy] : spies) {
+            if (spy->count() > 0)
+                moved << name;
+            QVERIFY2(spy->count() <= 1, qPrintable(name));
+        }
+        moved.sort();
+        QCOMPARE(moved, notified);
     }
 
     void passwordToggleNamesWhatItWillDo() {

@@ -9,10 +9,90 @@
 
 #include <QVariantMap>
 
+#include <utility>
+
 namespace vesk {
 
 ConnectScreenState::ConnectScreenState(QObject *parent) : QObject(parent) {
     loadSaved();
+    m_shown = current();
+}
+
+ConnectScreenState::Shown ConnectScreenState::current() const {
+    return {host(),
+            port(),
+            user(),
+            password(),
+            tls(),
+            tlsTouched(),
+            remember(),
+            busy(),
+            showPassword(),
+            remote(),
+            error(),
+            hostError(),
+            portError(),
+            passwordError(),
+            visibleNotice(),
+            passwordHint(),
+            passwordToggleTip(),
+            hintText(),
+            hintIcon(),
+            hintToneNumber(),
+            encryptionText(),
+            encryptionIcon(),
+            encryptionToneNumber()};
+}
+
+void ConnectScreenState::announce() {
+    const Shown before = std::exchange(m_shown, current());
+    const Shown &now = m_shown;
+    if (now.host != before.host)
+        emit hostChanged();
+    if (now.port != before.port)
+        emit portChanged();
+    if (now.user != before.user)
+        emit userChanged();
+    if (now.password != before.password)
+        emit passwordChanged();
+    if (now.tls != before.tls)
+        emit tlsChanged();
+    if (now.tlsTouched != before.tlsTouched)
+        emit tlsTouchedChanged();
+    if (now.remember != before.remember)
+        emit rememberChanged();
+    if (now.busy != before.busy)
+        emit busyChanged();
+    if (now.showPassword != before.showPassword)
+        emit showPasswordChanged();
+    if (now.remote != before.remote)
+        emit remoteChanged();
+    if (now.error != before.error)
+        emit errorChanged();
+    if (now.hostError != before.hostError)
+        emit hostErrorChanged();
+    if (now.portError != before.portError)
+        emit portErrorChanged();
+    if (now.passwordError != before.passwordError)
+        emit passwordErrorChanged();
+    if (now.notice != before.notice)
+        emit noticeChanged();
+    if (now.passwordHint != before.passwordHint)
+        emit passwordHintChanged();
+    if (now.passwordToggleTip != before.passwordToggleTip)
+        emit passwordToggleTipChanged();
+    if (now.hintText != before.hintText)
+        emit hintTextChanged();
+    if (now.hintIcon != before.hintIcon)
+        emit hintIconChanged();
+    if (now.hintTone != before.hintTone)
+        emit hintToneChanged();
+    if (now.encryptionText != before.encryptionText)
+        emit encryptionTextChanged();
+    if (now.encryptionIcon != before.encryptionIcon)
+        emit encryptionIconChanged();
+    if (now.encryptionTone != before.encryptionTone)
+        emit encryptionToneChanged();
 }
 
 void ConnectScreenState::setApp(VeskStudioAppState *app) {
@@ -23,9 +103,9 @@ void ConnectScreenState::setApp(VeskStudioAppState *app) {
     m_app = app;
     if (m_app)
         QObject::connect(m_app, &VeskStudioAppState::noticeChanged, this,
-                         &ConnectScreenState::changed);
+                         &ConnectScreenState::announce);
     emit appChanged();
-    emit changed();
+    announce();
 }
 
 void ConnectScreenState::setHost(const QString &host) {
@@ -35,28 +115,28 @@ void ConnectScreenState::setHost(const QString &host) {
     // The encryption choice follows the address until the user takes it in hand.
     if (!m_tlsTouched)
         m_tls = remote();
-    emit changed();
+    announce();
 }
 
 void ConnectScreenState::setPort(const QString &port) {
     if (m_port == port)
         return;
     m_port = port;
-    emit changed();
+    announce();
 }
 
 void ConnectScreenState::setUser(const QString &user) {
     if (m_user == user)
         return;
     m_user = user;
-    emit changed();
+    announce();
 }
 
 void ConnectScreenState::setPassword(const QString &password) {
     if (m_password == password)
         return;
     m_password = password;
-    emit changed();
+    announce();
 }
 
 bool ConnectScreenState::remote() const {
@@ -102,11 +182,11 @@ QCoro::Task<void> ConnectScreenState::connectTask() {
     if (remote() && password.isEmpty())
         m_passwordError = QStringLiteral("Required for a remote server");
     if (m_hostError || m_portError || m_passwordError) {
-        emit changed();
+        announce();
         co_return;
     }
     m_busy = true;
-    emit changed();
+    announce();
 
     QPointer<ConnectScreenState> self(this);
     const bool tls = m_tls;
@@ -142,7 +222,7 @@ QCoro::Task<void> ConnectScreenState::connectTask() {
             SavedConnections::remember({host, *port, user, tls});
         VeskStudioAppState *app = m_app;
         m_busy = false;
-        emit changed();
+        announce();
         if (app) {
             // The root replaces this screen now; nothing here is touched after.
             app->attach(std::move(session));
@@ -156,7 +236,7 @@ QCoro::Task<void> ConnectScreenState::connectTask() {
         co_return;
     m_error = failure;
     m_busy = false;
-    emit changed();
+    announce();
 }
 
 void ConnectScreenState::fill(int index) {
@@ -172,7 +252,7 @@ void ConnectScreenState::fillFrom(const SavedConnection &connection) {
     m_error.reset();
     m_tls = connection.tls;
     m_tlsTouched = true;
-    emit changed();
+    announce();
     emit passwordFocusRequested();
 }
 
@@ -193,17 +273,17 @@ void ConnectScreenState::setTlsByUser(bool on) {
         return;
     m_tls = on;
     m_tlsTouched = true;
-    emit changed();
+    announce();
 }
 
 void ConnectScreenState::toggleRemember() {
     m_remember = !m_remember;
-    emit changed();
+    announce();
 }
 
 void ConnectScreenState::toggleShowPassword() {
     m_showPassword = !m_showPassword;
-    emit changed();
+    announce();
 }
 
 void ConnectScreenState::loadSaved() {
