@@ -19,6 +19,7 @@
 // met|missed" line per target and exits non-zero when one is missed.
 
 #include "main.h"
+#include "common/bench_figures.h"
 #include "protocol/json.h"
 #include "protocol/vesk_client.h"
 #include "protocol/wait_for.h"
@@ -42,6 +43,7 @@
 
 using namespace vesk;
 using namespace vesk::test;
+using vesk::bench::median;
 
 namespace {
 
@@ -49,11 +51,6 @@ namespace bj = json::bj;
 
 constexpr int members = 50000;
 constexpr int scanKeys = 1000;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 bj::object bigObject() {
     bj::object object;
@@ -294,13 +291,6 @@ Figures benchSave(QQmlEngine &engine, QQuickWindow &window, const bj::object &va
     return f;
 }
 
-bool target(const char *name, double value, const char *op, double limit, const char *unit) {
-    const bool met = std::string(op) == "<=" ? value <= limit : value < limit;
-    std::printf("target %s: %.2f%s (wanted %s %g%s) %s\n", name, value, unit, op, limit, unit,
-                met ? "met" : "missed");
-    return met;
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -332,12 +322,13 @@ int main(int argc, char *argv[]) {
     std::printf("save 50,000 members: %.1f ms (Boost.JSON parse and serialize: %.1f ms)\n",
                 median(save.full), median(save.bare));
     bool met = true;
-    met &= target("browser_open_big_value_vs_boost_json", median(open.full) / median(open.bare),
-                  "<=", 3, "x");
-    met &= target("browser_open_big_value_longest_stall", median(open.stall), "<", 100, " ms");
-    met &= target("browser_apply_scan_vs_bare_list_view", median(scan.full) / median(scan.bare),
-                  "<=", 2, "x");
-    met &= target("browser_save_big_value_vs_boost_json", median(save.full) / median(save.bare),
-                  "<=", 3, "x");
+    met &= bench::reportTarget("browser_open_big_value_vs_boost_json",
+                               median(open.full) / median(open.bare), "<=", 3);
+    met &= bench::reportTarget("browser_open_big_value_longest_stall", median(open.stall), "<", 100,
+                               " ms");
+    met &= bench::reportTarget("browser_apply_scan_vs_bare_list_view",
+                               median(scan.full) / median(scan.bare), "<=", 2);
+    met &= bench::reportTarget("browser_save_big_value_vs_boost_json",
+                               median(save.full) / median(save.bare), "<=", 3);
     return met ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 //
 //   vesk_charts_bench [FRAMES]
 
+#include "common/bench_figures.h"
 #include "main.h"
 #include "widgets/charts_changes.h"
 #include "widgets/charts_sparkline.h"
@@ -25,6 +26,7 @@
 #include <vector>
 
 using namespace vesk;
+using vesk::bench::median;
 
 namespace {
 
@@ -67,11 +69,6 @@ struct Scene {
     QQuickWindow window;
     std::function<void(int)> refresh;
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 } // namespace
 
@@ -145,8 +142,5 @@ int main(int argc, char *argv[]) {
     const double ratio = bareMs > 0 ? chartMs / bareMs : 0;
     std::printf("server screen charts: %.3f ms a frame; bare polyline of %d points: %.3f ms\n",
                 chartMs, pointCount, bareMs);
-    const bool met = ratio <= 2.0;
-    std::printf("target charts_redraw_ratio: %.2f (wanted <= 2.00) %s\n", ratio,
-                met ? "met" : "missed");
-    return met ? 0 : 1;
+    return bench::reportTarget("charts_redraw_ratio", ratio, "<=", 2) ? 0 : 1;
 }

@@ -13,9 +13,9 @@
 // exits non-zero when the target is missed.
 
 #include "main.h"
-#include "protocol/wait_for.h"
+#include "common/bench_figures.h"
+#include "common/connected_session.h"
 #include "screens/console/console_screen_state.h"
-#include "screens/vesk_studio_app_state.h"
 #include "support/devserver_process.h"
 
 #include <QCommandLineParser>
@@ -33,7 +33,7 @@
 #include <vector>
 
 using namespace vesk;
-using namespace std::chrono_literals;
+using vesk::bench::median;
 
 namespace {
 
@@ -136,12 +136,6 @@ double timeConsoleRun(Session &session, const QString &path, int statements) {
     return timeConsoleRun(console, path, statements);
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -169,15 +163,9 @@ int main(int argc, char *argv[]) {
     if (!writeFile(script, makeScript(statements)) || !writeFile(single, "whoami\n"))
         return 2;
 
-    std::unique_ptr<Session> session;
-    try {
-        ConnectRequest request{"127.0.0.1", server.port(), "vesk", {}, false, {}};
-        session =
-            vesk::waitFor(VeskStudioAppState::connectToServer(request, SessionTimings{1h, 250ms}));
-    } catch (const VeskException &e) {
-        std::fprintf(stderr, "cannot connect: %s\n", qPrintable(e.message()));
+    const std::unique_ptr<Session> session = bench::connectedSession(server.port());
+    if (!session)
         return 2;
-    }
 
     // The command line's start-up and connection are paid once per run; they
     // are measured on a one-statement file and taken off, so both sides are
@@ -216,9 +204,7 @@ int main(int argc, char *argv[]) {
                 median(startup) * 1000, veskRate);
     std::printf("  console state class                  %10.0f statements/s\n", consoleRate);
     std::printf("  console shown in its view            %10.0f statements/s\n", viewRate);
-    const bool met = ratio >= wantedRatio;
-    std::printf("target console_script_vs_vesk_run: %.2fx (wanted >= %gx) %s\n", ratio, wantedRatio,
-                met ? "met" : "missed");
+    const bool met = bench::reportTarget("console_script_vs_vesk_run", ratio, ">=", wantedRatio);
     // Not a target: the offscreen platform draws frames as fast as it can,
     // with no display to pace it, so this figure is a floor.
     std::printf("  (with its view: %.2fx of vesk run)\n", viewRate / veskRate);

@@ -12,6 +12,7 @@
 // non-zero when the target is missed.
 
 #include "main.h"
+#include "common/bench_figures.h"
 #include "protocol/json.h"
 #include "screens/query/filter_query_state.h"
 #include "support/scripted_peer.h"
@@ -30,6 +31,7 @@
 
 using namespace vesk;
 using namespace std::chrono_literals;
+using vesk::bench::median;
 
 namespace {
 
@@ -209,12 +211,6 @@ private:
     QByteArray m_reply;
 };
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -262,8 +258,5 @@ ApplicationWindow { width: 1100; height: 800; visible: true; color: VeskColors.b
                 double(reply.size()) / 1024, rounds);
     std::printf("  filter view, reply to first frame with tiles  %8.1f ms\n", filterMs);
     std::printf("  Boost.JSON parse + 1,000 fixed rows           %8.1f ms\n", bareMs);
-    const bool met = ratio <= wantedRatio;
-    std::printf("target query_results_first_frame: %.2fx (wanted <= %gx) %s\n", ratio, wantedRatio,
-                met ? "met" : "missed");
-    return met ? 0 : 1;
+    return bench::reportTarget("query_results_first_frame", ratio, "<=", wantedRatio) ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 // same development server, in alternating order, five times; the medians
 // count.
 
+#include "common/bench_figures.h"
 #include "protocol/json.h"
 #include "protocol/vesk_client.h"
 #include "state/key_export.h"
@@ -22,6 +23,7 @@
 #include <vector>
 
 using namespace vesk;
+using vesk::bench::median;
 namespace bj = json::bj;
 
 namespace {
@@ -119,11 +121,6 @@ qint64 plain(VeskClient &client, const QString &target) {
     return clock.nsecsElapsed();
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -167,8 +164,5 @@ int main(int argc, char **argv) {
     std::printf("transfer: export and import %.0f keys/s, plain get and put loop %.0f keys/s "
                 "(%d keys, median of %d)\n",
                 shippedRate, plainRate, keyCount, repetitions);
-    const bool met = ratio >= 0.8;
-    std::printf("target transfer_vs_plain_loop: %.2fx (wanted >= 0.8x) %s\n", ratio,
-                met ? "met" : "missed");
-    return met ? 0 : 1;
+    return bench::reportTarget("transfer_vs_plain_loop", ratio, ">=", 0.8) ? 0 : 1;
 }

@@ -9,11 +9,11 @@
 // Ends with "target users_500_accounts_vs_bare_list: R (wanted <= 2x)
 // met|missed" and exits non-zero when the target is missed.
 
+#include "common/bench_figures.h"
+#include "common/connected_session.h"
 #include "main.h"
-#include "protocol/wait_for.h"
 #include "screens/users/user_account.h"
 #include "screens/users/users_screen_state.h"
-#include "screens/vesk_studio_app_state.h"
 #include "support/devserver_process.h"
 #include "widgets/formatting.h"
 
@@ -32,7 +32,7 @@
 #include <vector>
 
 using namespace vesk;
-using namespace std::chrono_literals;
+using vesk::bench::median;
 
 namespace {
 
@@ -141,12 +141,6 @@ QStringList textsOf(const json::bj::object &answer) {
     return rows;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -167,15 +161,9 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "%s\n", qPrintable(server.errorString()));
         return 2;
     }
-    std::unique_ptr<Session> session;
-    try {
-        ConnectRequest request{"127.0.0.1", server.port(), "vesk", {}, false, {}};
-        session =
-            vesk::waitFor(VeskStudioAppState::connectToServer(request, SessionTimings{1h, 250ms}));
-    } catch (const VeskException &e) {
-        std::fprintf(stderr, "cannot connect: %s\n", qPrintable(e.message()));
+    const std::unique_ptr<Session> session = bench::connectedSession(server.port());
+    if (!session)
         return 2;
-    }
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QString::fromLatin1(qmlImportPath));
@@ -235,8 +223,5 @@ int main(int argc, char *argv[]) {
         std::printf("scrolling the screen's list: %d pages in %.1f ms (%.2f ms a page)\n", frames,
                     double(scrolling.nsecsElapsed()) / 1e6,
                     double(scrolling.nsecsElapsed()) / 1e6 / frames);
-    const bool met = ratio <= wantedRatio;
-    std::printf("target users_500_accounts_vs_bare_list: %.2fx (wanted <= %.1fx) %s\n", ratio,
-                wantedRatio, met ? "met" : "missed");
-    return met ? 0 : 1;
+    return bench::reportTarget("users_500_accounts_vs_bare_list", ratio, "<=", wantedRatio) ? 0 : 1;
 }
