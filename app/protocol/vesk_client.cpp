@@ -44,7 +44,7 @@ template <typename WritePayload>
 Pending<Frame> VeskClient::send(quint16 opcode, WritePayload &&writePayload) {
     Pending<Frame> response;
     if (m_closed) {
-        response.fail(VeskException(QStringLiteral("Not connected.")));
+        response.fail(notConnected());
         return response;
     }
     const qsizetype at = m_out.size();

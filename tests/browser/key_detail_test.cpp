@@ -7,11 +7,11 @@
 #include "screens/browser/key_detail_state.h"
 #include "screens/browser/new_key_state.h"
 #include "screens/server_fixture.h"
-#include "screens/shell/text_prompt.h"
 #include "screens/vesk_studio_app_state.h"
 #include "support/devserver_raw_client.h"
 #include "widgets/dialog_host.h"
 #include "widgets/message_host.h"
+#include "widgets/text_prompt.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -7,11 +7,11 @@
 #include "screens/browser/key_row.h"
 #include "screens/browser/typed_value.h"
 #include "screens/session_follow.h"
-#include "screens/shell/text_prompt.h"
 #include "widgets/dialog_host.h"
 #include "widgets/formatting.h"
 #include "widgets/guarded.h"
 #include "widgets/message_host.h"
+#include "widgets/text_prompt.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -247,7 +247,7 @@ QCoro::Task<bool> KeyDetailState::fetch() {
     QPointer<KeyDetailState> self(this);
     const QPointer<Session> session = m_session;
     if (!session)
-        throw VeskException(QStringLiteral("Not connected."));
+        throw notConnected();
     bj::object request = keys::get(m_key);
     bj::object reply = co_await session->client()->api(std::move(request));
     if (!self || self->m_retired)
@@ -361,7 +361,7 @@ QCoro::Task<void> KeyDetailState::renameTask() {
     }
     auto action = [session, from, to]() -> QCoro::Task<void> {
         if (!session)
-            throw VeskException(QStringLiteral("Not connected."));
+            throw notConnected();
         co_await session->run(keys::renameCommand(from, to));
     };
     const bool done =
@@ -402,7 +402,7 @@ QCoro::Task<void> KeyDetailState::expiryTask() {
         keys::expire(self->m_key, kind ? *kind : bj::value(), *self->m_storedValue, seconds);
     auto action = [session, request]() -> QCoro::Task<void> {
         if (!session)
-            throw VeskException(QStringLiteral("Not connected."));
+            throw notConnected();
         bj::object sent = request;
         co_await session->client()->api(std::move(sent));
     };
@@ -431,7 +431,7 @@ QCoro::Task<void> KeyDetailState::deleteTask() {
         co_return;
     auto action = [session, key]() -> QCoro::Task<void> {
         if (!session)
-            throw VeskException(QStringLiteral("Not connected."));
+            throw notConnected();
         bj::object request = keys::remove(key);
         co_await session->client()->api(std::move(request));
     };

@@ -2,10 +2,10 @@
 
 #include "protocol/detached.h"
 #include "protocol/json.h"
-#include "screens/shell/text_prompt.h"
 #include "state/session.h"
 #include "value_text.h"
 #include "widgets/json_tree_value.h"
+#include "widgets/text_prompt.h"
 
 #include <QDateTime>
 #include <QObject>

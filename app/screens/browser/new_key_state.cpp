@@ -86,7 +86,7 @@ QCoro::Task<std::optional<QString>> NewKeyState::createTask() {
     std::optional<QString> failure;
     try {
         if (!session)
-            throw VeskException(QStringLiteral("Not connected."));
+            throw notConnected();
         bj::object request =
             keys::create(name, m_kind, std::move(value), keys::secondsOf(m_expiryText));
         co_await session->client()->api(std::move(request));

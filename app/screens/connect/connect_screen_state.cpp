@@ -4,8 +4,8 @@
 #include "protocol/commands.h"
 #include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
+#include "screens/connect/trusting_request.h"
 #include "state/trusted_servers.h"
-#include "widgets/trust_dialog.h"
 
 #include <QVariantMap>
 
@@ -190,15 +190,7 @@ QCoro::Task<void> ConnectScreenState::connectTask() {
 
     QPointer<ConnectScreenState> self(this);
     const bool tls = m_tls;
-    const QString label = serverLabel(host, *port);
-    ConnectRequest request{host,
-                           *port,
-                           user,
-                           password,
-                           tls,
-                           [context = QPointer<QObject>(this), label](const QString &fingerprint) {
-                               return askTrust(context, label, fingerprint);
-                           }};
+    ConnectRequest request = trustingRequest(this, host, *port, user, password, tls);
 
     std::unique_ptr<Session> session;
     std::optional<QString> failure;

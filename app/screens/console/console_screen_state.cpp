@@ -136,7 +136,7 @@ QCoro::Task<ConsoleEntry> ConsoleScreenState::send(QPointer<Session> session, QS
     stopwatch.start();
     try {
         if (!session)
-            throw VeskException(QStringLiteral("Not connected."));
+            throw notConnected();
         ExecResult result = co_await session->client()->exec(std::move(command));
         entry.lines = std::move(result.lines);
     } catch (const VeskException &e) {

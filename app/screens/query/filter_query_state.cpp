@@ -34,7 +34,7 @@ struct FilterAnswer {
 QCoro::Task<FilterAnswer> ask(QPointer<Session> session, QPointer<QObject> view,
                               FilterRequest request, bool explainOnly) {
     if (!session)
-        throw VeskException(QStringLiteral("Not connected."));
+        throw notConnected();
     bj::object explainCall{{"op", "explain"},
                            {"target", json::fromQString(request.target)},
                            {"cmp", json::fromQString(request.comparison)},
@@ -44,7 +44,7 @@ QCoro::Task<FilterAnswer> ask(QPointer<Session> session, QPointer<QObject> view,
     if (explainOnly || !view)
         co_return answer;
     if (!session)
-        throw VeskException(QStringLiteral("Not connected."));
+        throw notConnected();
     bj::object queryCall{{"op", "query"},
                          {"target", json::fromQString(request.target)},
                          {"cmp", json::fromQString(request.comparison)},
@@ -57,7 +57,7 @@ QCoro::Task<FilterAnswer> ask(QPointer<Session> session, QPointer<QObject> view,
 
 QCoro::Task<void> runCommand(QPointer<Session> session, QString command) {
     if (!session)
-        throw VeskException(QStringLiteral("Not connected."));
+        throw notConnected();
     co_await session->run(std::move(command));
     if (session)
         session->touch();

@@ -21,7 +21,7 @@ Item {
     }
     Component {
         id: promptDialog
-        HomeShellPrompt {}
+        TextPromptDialog {}
     }
 
     Rectangle {

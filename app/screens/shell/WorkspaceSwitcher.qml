@@ -19,7 +19,7 @@ Item {
     }
     Component {
         id: promptDialog
-        HomeShellPrompt {}
+        TextPromptDialog {}
     }
 
     Rectangle {

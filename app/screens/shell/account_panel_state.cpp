@@ -4,9 +4,9 @@
 #include "protocol/addresses.h"
 #include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
+#include "screens/connect/trusting_request.h"
 #include "state/tone.h"
 #include "widgets/guarded.h"
-#include "widgets/trust_dialog.h"
 #include "widgets/view_context.h"
 
 #include <QVariantMap>
@@ -144,15 +144,8 @@ QCoro::Task<bool> AccountPanelState::switchTo(SavedConnection connection) {
     }
     if (!self || !isMounted(self.data()))
         co_return false;
-    const QString label = serverLabel(connection.host, connection.port);
-    ConnectRequest request{connection.host,
-                           connection.port,
-                           connection.user,
-                           password,
-                           connection.tls,
-                           [context = QPointer<QObject>(self.data()), label](const QString &fp) {
-                               return askTrust(context, label, fp);
-                           }};
+    ConnectRequest request = trustingRequest(self.data(), connection.host, connection.port,
+                                             connection.user, password, connection.tls);
     QPointer<VeskStudioAppState> app = m_app;
     // On success the root replaces this shell, and this panel with it.
     auto work = [app, request = std::move(request)] { return switchServer(app, request); };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/shell/text_prompt.h"
+#include "widgets/text_prompt.h"
 #include "screens/vesk_studio_app_state.h"
 #include "state/saved_connections.h"
 #include "state/session.h"

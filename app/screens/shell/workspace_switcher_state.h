@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/shell/text_prompt.h"
 #include "state/session.h"
+#include "widgets/text_prompt.h"
 
 #include <QList>
 #include <QObject>
