@@ -34,7 +34,7 @@ private slots:
         QVERIFY(form.remember());
         QVERIFY(!form.tls());
         QVERIFY(!form.busy());
-        QVERIFY(form.saved().isEmpty());
+        QVERIFY(form.saved()->isEmpty());
     }
 
     void validationStopsTheAttempt_data() {
@@ -198,6 +198,8 @@ private slots:
         std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies;
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
             const QMetaProperty property = meta->property(i);
+            if (property.isConstant())
+                continue;
             QVERIFY2(property.hasNotifySignal(), property.name());
             spies.emplace_back(QString::fromLatin1(property.name()),
                                std::make_unique<QSignalSpy>(&form, property.notifySignal()));
@@ -225,10 +227,11 @@ private slots:
         SavedConnections::remember({"10.1.2.3", 3000, "ann", true});
         SavedConnections::remember({"localhost", 2911, "bob", false});
         ConnectScreenState form;
-        QCOMPARE(form.saved().size(), 2);
-        const QVariantMap newest = form.saved().first().toMap();
-        QCOMPARE(newest.value("label").toString(), QStringLiteral("bob@localhost:2911"));
-        QVERIFY(newest.value("local").toBool());
+        QCOMPARE(form.saved()->count(), 2);
+        const QModelIndex newest = form.saved()->index(0);
+        QCOMPARE(newest.data(SavedConnectionList::LabelRole).toString(),
+                 QStringLiteral("bob@localhost:2911"));
+        QVERIFY(newest.data(SavedConnectionList::LocalRole).toBool());
 
         form.setPassword("typed before");
         form.setHost("");
@@ -256,13 +259,13 @@ private slots:
         QSignalSpy saved(&form, &ConnectScreenState::savedChanged);
         form.forget(1);
         QCOMPARE(saved.count(), 1);
-        QCOMPARE(form.saved().size(), 1);
+        QCOMPARE(form.saved()->count(), 1);
         QCOMPARE(form.savedConnections().first().label(), QStringLiteral("vesk@localhost:2911"));
         QVERIFY(!TrustedServers::fingerprintOf("10.1.2.3", 3000));
         QCOMPARE(TrustedServers::fingerprintOf("localhost", 2911).value_or(QString()),
                  QStringLiteral("EF:01"));
         form.forget(7); // no such chip
-        QCOMPARE(form.saved().size(), 1);
+        QCOMPARE(form.saved()->count(), 1);
     }
 
     void anEmptyUserConnectsAndIsRememberedAsVesk() {

@@ -103,7 +103,7 @@ Item {
                     }
 
                     ColumnLayout {
-                        visible: form.saved.length > 0
+                        visible: form.saved.count > 0
                         Layout.topMargin: 22
                         Layout.fillWidth: true
                         spacing: 8
@@ -116,8 +116,6 @@ Item {
                             Repeater {
                                 model: form.saved
                                 delegate: SavedChip {
-                                    required property var modelData
-                                    connection: modelData
                                     onPicked: form.fill(index)
                                     onForgotten: form.forget(index)
                                 }

@@ -5,7 +5,9 @@ import Vesk.App
 // A remembered connection: tap to fill the form, the small cross forgets it.
 Rectangle {
     id: chip
-    required property var connection
+    required property string label
+    required property bool tls
+    required property bool local
     required property int index
     signal picked()
     signal forgotten()
@@ -35,12 +37,12 @@ Rectangle {
         spacing: 7
         Icon {
             anchors.verticalCenter: parent.verticalCenter
-            name: chip.connection.local ? "computer" : "cloud"
+            name: chip.local ? "computer" : "cloud"
             size: 15
             color: VeskColors.textMuted
         }
         Icon {
-            visible: chip.connection.tls
+            visible: chip.tls
             anchors.verticalCenter: parent.verticalCenter
             name: "lock"
             size: 12
@@ -48,7 +50,7 @@ Rectangle {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: chip.connection.label
+            text: chip.label
             color: VeskColors.textPrimary
             font: VeskTheme.mono(12)
         }

@@ -7,13 +7,12 @@
 #include "screens/connect/trusting_request.h"
 #include "state/trusted_servers.h"
 
-#include <QVariantMap>
-
 #include <utility>
 
 namespace vesk {
 
-ConnectScreenState::ConnectScreenState(QObject *parent) : QObject(parent) {
+ConnectScreenState::ConnectScreenState(QObject *parent)
+    : QObject(parent), m_savedList(new SavedConnectionList(this)) {
     loadSaved();
     m_shown = current();
 }
@@ -280,20 +279,8 @@ void ConnectScreenState::toggleShowPassword() {
 
 void ConnectScreenState::loadSaved() {
     m_saved = SavedConnections::load();
+    m_savedList->setRows(m_saved);
     emit savedChanged();
-}
-
-QVariantList ConnectScreenState::saved() const {
-    QVariantList chips;
-    for (const SavedConnection &c : m_saved) {
-        chips.append(QVariantMap{{QStringLiteral("label"), c.label()},
-                                 {QStringLiteral("host"), c.host},
-                                 {QStringLiteral("port"), c.port},
-                                 {QStringLiteral("user"), c.user},
-                                 {QStringLiteral("tls"), c.tls},
-                                 {QStringLiteral("local"), isLocalHost(c.host)}});
-    }
-    return chips;
 }
 
 QString ConnectScreenState::passwordHint() const {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "screens/vesk_studio_app_state.h"
+#include "screens/connect/saved_connection_list.h"
 #include "state/saved_connections.h"
 #include "state/tone.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
@@ -46,7 +46,7 @@ class ConnectScreenState : public QObject {
     Q_PROPERTY(QString notice READ visibleNotice NOTIFY noticeChanged)
 
     // The remembered connections as chips: label, host, port, user, tls, local.
-    Q_PROPERTY(QVariantList saved READ saved NOTIFY savedChanged)
+    Q_PROPERTY(vesk::SavedConnectionList *saved READ saved CONSTANT)
 
     // Advice that follows the form.
     Q_PROPERTY(QString passwordHint READ passwordHint NOTIFY passwordHintChanged)
@@ -102,7 +102,7 @@ public:
     QString passwordError() const { return m_passwordError.value_or(QString()); }
     QString visibleNotice() const;
 
-    QVariantList saved() const;
+    SavedConnectionList *saved() const { return m_savedList; }
     const QList<SavedConnection> &savedConnections() const { return m_saved; }
 
     QString passwordHint() const;
@@ -192,6 +192,7 @@ private:
     QString m_user = QStringLiteral("vesk");
     QString m_password;
     QList<SavedConnection> m_saved;
+    SavedConnectionList *m_savedList;
     Shown m_shown;
     bool m_remember = true;
     bool m_tls = false;
