@@ -33,7 +33,8 @@ Session::Session(std::unique_ptr<VeskClient> client, QString host, int port, Ses
                  QObject *parent)
     : QObject(parent), m_client(std::move(client)), m_host(host.trimmed()), m_port(port),
       m_banner(m_client->banner()), m_tls(m_client->tls()), m_fingerprint(m_client->fingerprint()),
-      m_timings(timings), m_activity(new ActivityModel(this)) {
+      m_timings(timings), m_activity(new ActivityModel(this)),
+      m_workspaceList(new WorkspaceList(this)) {
     m_subscription = connect(m_client.get(), &VeskClient::notification, this, &Session::onEvent);
 }
 
@@ -72,6 +73,7 @@ QCoro::Task<void> Session::load() {
         throw;
     }
     m_workspaces = std::move(workspaces);
+    m_workspaceList->setRows(m_workspaces);
 
     if (inWorkspace()) {
         // What the server answers does not matter; only a lost connection does.
@@ -295,14 +297,6 @@ void Session::notify() {
 
 QString Session::address() const {
     return serverLabel(m_host, m_port);
-}
-
-QVariantList Session::workspaceValues() const {
-    QVariantList values;
-    values.reserve(m_workspaces.size());
-    for (const WorkspaceInfo &info : m_workspaces)
-        values.append(QVariant::fromValue(info));
-    return values;
 }
 
 bool Session::isAdmin() const {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/vesk_studio_app_state.h"
 #include "screens/connect/saved_connection_list.h"
+#include "screens/vesk_studio_app_state.h"
 #include "state/saved_connections.h"
 #include "state/tone.h"
 
