@@ -23,13 +23,6 @@ namespace {
 
 constexpr auto localhost = "127.0.0.1";
 
-std::unique_ptr<DevServerProcess> startServer(QStringList arguments = {}) {
-    auto server = std::make_unique<DevServerProcess>(arguments << QStringLiteral("--demo"));
-    if (!server->start())
-        qFatal("%s", qPrintable(server->errorString()));
-    return server;
-}
-
 ConnectRequest requestTo(quint16 port, const QString &user = QStringLiteral("vesk"),
                          const QString &password = {}) {
     return ConnectRequest{QString::fromLatin1(localhost), port, user, password, false, {}};
@@ -207,7 +200,7 @@ private slots:
     void destinationsFollowTheRole() {
         QFETCH(QString, user);
         QFETCH(QString, password);
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         AppWindow w;
         signIn(w, server->port(), user, password);
         QTEST(navigation(w), "destinations");
@@ -219,7 +212,7 @@ private slots:
     }
 
     void aLoweredRoleOnUsersMovesToData() {
-        auto server = startServer({"--account", "boss:admin:boss-pw"});
+        auto server = startDemoServerProcess({"--account", "boss:admin:boss-pw"});
         AppWindow w;
         Session *session = signIn(w, server->port(), "boss", "boss-pw");
         w.click("nav_users");
@@ -237,7 +230,7 @@ private slots:
     }
 
     void screensKeepTheirStateAcrossNavigation() {
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         AppWindow w;
         signIn(w, server->port());
         QSignalSpy fades(shell(w), &HomeShellState::faded);
@@ -300,7 +293,7 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         QFETCH(QStringList, buttons);
-        auto server = startServer(serverArguments);
+        auto server = startDemoServerProcess(serverArguments);
         AppWindow w;
         Session *session = signIn(w, server->port(), user, password);
         QVERIFY(!session->inWorkspace());
@@ -355,7 +348,7 @@ private slots:
     void theWorkspaceMenuGroupsProjects() {
         QFETCH(QString, user);
         QFETCH(QString, password);
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         AppWindow w;
         signIn(w, server->port(), user, password);
         QObject *menu = openWorkspaceMenu(w);
@@ -364,7 +357,7 @@ private slots:
     }
 
     void choosingWorkspacesInTheMenu() {
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         AppWindow w;
         Session *session = signIn(w, server->port());
         QCOMPARE(w.textOf("currentWorkspace"), QStringLiteral("default"));
@@ -409,7 +402,7 @@ private slots:
     }
     void creatingAWorkspaceSendsTheTrimmedName() {
         QFETCH(QString, version);
-        auto server = startServer({"--version", version});
+        auto server = startDemoServerProcess({"--version", version});
         AppWindow w;
         Session *session = signIn(w, server->port());
 
@@ -436,7 +429,7 @@ private slots:
     }
 
     void aBlankNameCreatesNothing() {
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         AppWindow w;
         Session *session = signIn(w, server->port());
         const qsizetype before = session->workspaces().size();
@@ -466,7 +459,7 @@ private slots:
     }
 
     void theUnreadBadgeClearsWhileActivityIsOnView() {
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         AppWindow w;
         Session *session = signIn(w, server->port());
         QTRY_COMPARE(session->client()->pendingCount(), 0);
@@ -509,7 +502,7 @@ private slots:
     }
 
     void theStatusBar() {
-        auto server = startServer({"--debug-commands"});
+        auto server = startDemoServerProcess({"--debug-commands"});
         AppWindow w;
         Session *session = signIn(w, server->port());
         QVERIFY(!w.shows("encryption")); // plain, but to this computer
@@ -523,7 +516,7 @@ private slots:
     }
 
     void theStatusBarOfAnEncryptedConnection() {
-        auto server = startServer({"--tls-self-signed"});
+        auto server = startDemoServerProcess({"--tls-self-signed"});
         AppWindow w;
         ConnectRequest request = requestTo(server->port());
         request.tls = true;
@@ -540,7 +533,7 @@ private slots:
     }
 
     void theReplicaNotice() {
-        auto server = startServer({"--replica-of", "10.0.0.1:2911"});
+        auto server = startDemoServerProcess({"--replica-of", "10.0.0.1:2911"});
         AppWindow w;
         Session *session = signIn(w, server->port());
         QVERIFY(session->replica());
@@ -550,7 +543,7 @@ private slots:
     }
 
     void theAccountPanel() {
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         AppWindow w;
         signIn(w, server->port(), "ann", annPassword);
         QCOMPARE(w.textOf("accountUser"), QStringLiteral("ann"));
@@ -570,8 +563,8 @@ private slots:
     }
 
     void switchingToAnotherServerAndBack() {
-        auto first = startServer();
-        auto second = startServer();
+        auto first = startDemoServerProcess();
+        auto second = startDemoServerProcess();
         const SavedConnection one{localhost, first->port(), "vesk", false};
         const SavedConnection two{localhost, second->port(), "vesk", false};
         SavedConnections::remember(one);
@@ -625,7 +618,7 @@ private slots:
         QFETCH(QString, host);
         QFETCH(bool, asksPassword);
         QFETCH(QString, error);
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         const SavedConnection elsewhere{host, closedPort(), "vesk", false};
         SavedConnections::remember(elsewhere);
         AppWindow w;
@@ -657,7 +650,7 @@ private slots:
     }
 
     void cancellingThePasswordSwitchesNothing() {
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         const SavedConnection remote{"db.example.invalid", 2911, "ann", true};
         SavedConnections::remember(remote);
         AppWindow w;
