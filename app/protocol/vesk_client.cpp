@@ -1,8 +1,7 @@
 #include "protocol/vesk_client.h"
 
 #include "protocol/addresses.h"
-
-#include <QtEndian>
+#include "protocol/frame_encoder.h"
 
 namespace vesk {
 
@@ -55,9 +54,7 @@ Pending<Frame> VeskClient::send(quint16 opcode, WritePayload &&writePayload) {
         m_out.truncate(at);
         throw;
     }
-    char *header = m_out.data() + at;
-    qToBigEndian<quint32>(quint32(m_out.size() - at - FrameCodec::headerSize + 2), header);
-    qToBigEndian<quint16>(opcode, header + 4);
+    writeFrameHeader(m_out.data() + at, m_out.size() - at - FrameCodec::headerSize, opcode);
     m_pending.push_back(response);
     // A read in progress hands over what its callers asked for in one piece
     // when it ends; should a caller run a nested event loop before that, the

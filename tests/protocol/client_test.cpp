@@ -130,7 +130,7 @@ private slots:
         QSignalSpy closed(c.client.get(), &VeskClient::closed);
         c.peer.hangUp();
         QTRY_VERIFY(a->done);
-        QCOMPARE(a->error, QStringLiteral("The server closed the connection."));
+        QCOMPARE(a->failure, QStringLiteral("The server closed the connection."));
         c.client->close();
         QCOMPARE(c.client->closeReason(), QStringLiteral("The server closed the connection."));
         QCOMPARE(closed.size(), 1);
@@ -155,7 +155,7 @@ private slots:
         QVERIFY(c.peer.waitForRequests(1));
         c.peer.send(bytes);
         QTRY_VERIFY(a->done);
-        QCOMPARE(a->error, message);
+        QCOMPARE(a->failure, message);
         QVERIFY(c.client->isClosed());
     }
 
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(c.peer.waitForRequests(2));
         c.peer.send(frame(0, "1") + frame(0, "2"));
         QTRY_VERIFY(second->done);
-        QCOMPARE(second->error, QStringLiteral("Disconnected."));
+        QCOMPARE(second->failure, QStringLiteral("Disconnected."));
     }
 
     // Likewise a woken request may destroy the client while the rest of the
@@ -192,7 +192,7 @@ private slots:
         c.peer.send(frame(0, "1") + frame(9, "put k") + frame(0, "2"));
         QTRY_VERIFY(second->done);
         QVERIFY(!c.client);
-        QCOMPARE(second->error, QStringLiteral("Disconnected."));
+        QCOMPARE(second->failure, QStringLiteral("Disconnected."));
     }
 
     // A coroutine woken by a response runs a nested event loop (a modal
@@ -236,7 +236,7 @@ private slots:
         c.client.reset();
         QVERIFY(!a->done);
         QTRY_VERIFY(a->done);
-        QCOMPARE(a->error, QStringLiteral("Disconnected."));
+        QCOMPARE(a->failure, QStringLiteral("Disconnected."));
     }
 
     void execSplitsLinesAndFlagsErrors() {

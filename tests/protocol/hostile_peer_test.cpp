@@ -118,7 +118,7 @@ private slots:
         }
         QTRY_VERIFY(waiting->done);
 
-        QCOMPARE(waiting->error, message);
+        QCOMPARE(waiting->failure, message);
         QCOMPARE(c.client->closeReason(), message);
         QVERIFY(c.client->isClosed());
         QCOMPARE(closed.size(), 1);
@@ -162,7 +162,7 @@ private slots:
 
         c.client->close();
         QTRY_VERIFY(waiting->done);
-        QCOMPARE(waiting->error, QStringLiteral("Disconnected."));
+        QCOMPARE(waiting->failure, QStringLiteral("Disconnected."));
         QCOMPARE(c.client->bufferedBytes(), 0);
     }
 

@@ -20,20 +20,7 @@ namespace {
 namespace bj = json::bj;
 
 // How a caller of the client ended up.
-struct Caller {
-    bool done = false;
-    QString failure;
-    QString value;
-};
-
-QCoro::Task<void> settle(QCoro::Task<QString> task, std::shared_ptr<Caller> caller) {
-    try {
-        caller->value = co_await std::move(task);
-    } catch (const VeskException &e) {
-        caller->failure = e.message();
-    }
-    caller->done = true;
-}
+using Caller = Outcome<QString>;
 
 // One kind of request, as its caller makes it, its answer turned into a text.
 using Ask = std::function<QCoro::Task<QString>(VeskClient *)>;

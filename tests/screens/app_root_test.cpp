@@ -135,7 +135,7 @@ private slots:
                 co_await VeskStudioAppState::connectToServer(requestTo(port));
                 out->value = true;
             } catch (const VeskException &e) {
-                out->error = e.message();
+                out->failure = e.message();
             }
             out->done = true;
         };
@@ -144,7 +144,7 @@ private slots:
         QVERIFY(peer.waitForRequests(2));
         peer.reply(1, "permission denied: whoami is not allowed here");
         QTRY_VERIFY(attempt->done);
-        QCOMPARE(attempt->error, QStringLiteral("whoami is not allowed here"));
+        QCOMPARE(attempt->failure, QStringLiteral("whoami is not allowed here"));
         QTRY_VERIFY(!peer.socket() || peer.socket()->state() == QAbstractSocket::UnconnectedState);
     }
 
