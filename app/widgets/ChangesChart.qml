@@ -19,10 +19,13 @@ Item {
         anchors.fill: parent
     }
 
+    // The scale and the minutes are read through the chart's summary, not
+    // one number at a time.
     Repeater {
         model: bars.ticks
         delegate: Text {
             required property int modelData
+            Accessible.ignored: true
             x: 0
             width: ChangesBars.leftAxis - 6
             y: bars.valueY(modelData) - height / 2
@@ -36,6 +39,7 @@ Item {
         model: bars.counts.length
         delegate: Text {
             required property int index
+            Accessible.ignored: true
             x: bars.barCentre(index) - width / 2
             y: bars.plotHeight + 5
             text: bars.axisLabel(index)

@@ -4,7 +4,7 @@ import Vesk.App
 
 // One line of a VeskMenu: a header, a divider, or an item with its icon,
 // label and optional tag. The entry is a plain object: kind ("header",
-// "divider" or "item"), label, and for items name, icon, iconColor, tag,
+// "divider" or "item"), label, and for items name, icon, iconTone, tag,
 // current and mono. Items are named after what they stand for
 // (menu_disconnect, menu_workspace_default), headers and dividers after their
 // kind.
@@ -74,12 +74,12 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onHoveredChanged: if (hovered) line.hovered()
     }
-    // Taken for itself on press, so that a tap on the menu never also reaches
-    // the view beneath it.
-    TapHandler {
+    // Taken for itself on press, so that a click on the menu never also
+    // reaches the view beneath it.
+    MouseArea {
+        anchors.fill: parent
         enabled: line.item
-        gesturePolicy: TapHandler.WithinBounds
-        onTapped: line.chosen()
+        onClicked: line.chosen()
     }
 
     RowLayout {

@@ -15,7 +15,7 @@ VeskDialog {
 
     contentItem: ColumnLayout {
         spacing: 0
-        Text {
+        VeskText {
             objectName: "promptTitle"
             Layout.fillWidth: true
             text: dialog.question.title
@@ -23,7 +23,7 @@ VeskDialog {
             color: VeskColors.textPrimary
             font: VeskTheme.titleLarge
         }
-        Text {
+        VeskText {
             objectName: "promptMessage"
             Layout.topMargin: 10
             Layout.fillWidth: true

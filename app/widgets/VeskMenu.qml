@@ -5,35 +5,60 @@ import Vesk.App
 
 // A menu of MenuLines (workspaces, servers): a raised card of lines built by
 // a state object when the menu opens. Headers and dividers cannot be chosen;
-// choosing an item closes the menu and reports its index. It is a Menu only
-// for what screen readers are told; its lines are its own.
+// choosing an item closes the menu and reports its index. A plain popup, not
+// a Qt Quick Controls Menu: a Menu takes the mouse release from rows that
+// are not its own MenuItems, so a click on a line would choose nothing.
 //
 // Guarantees: screen readers know it as a menu named by its `title`; when it
 // opens, the keyboard focus goes to its first item; Up and Down move the
 // highlight (and the focus) over the items, skipping headers and dividers
-// and wrapping round, Home and End go to the first and the last; Enter or
-// Space chooses; Escape closes it and gives the focus back to where it was.
-Menu {
+// and wrapping round, Home and End go to the first and the last; Enter,
+// Space, a click or the accessibility press action choose; Escape closes
+// it and gives the focus back to where it was, unless choosing moved it on
+// (to a dialog the choice opened).
+Popup {
     id: menu
+    property string title
     property var entries: []
     // The index of the highlighted line, or -1.
     property int current: -1
     signal chosen(int index)
 
+    // The item that had the focus when the menu opened.
+    property Item focusBefore: null
+
     padding: 6
+    margins: 0
     modal: false
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
 
-    // Named on the frame Qt Quick shows the menu in, which is what screen
-    // readers see.
+    // The frame Qt Quick shows a popup in says "dialog" whatever it is told,
+    // so screen readers skip it and meet the column of lines as the menu.
     onAboutToShow: {
         current = -1
-        contentItem.parent.Accessible.name = title
+        focusBefore = parent ? parent.Window.activeFocusItem : null
+        contentItem.parent.Accessible.ignored = true
     }
     onOpened: highlight(step(-1, 1))
     onEntriesChanged: if (visible) highlight(step(-1, 1))
+    onClosed: {
+        const back = focusBefore
+        focusBefore = null
+        if (!back || !back.visible)
+            return
+        const now = back.Window.activeFocusItem
+        if (!now || now === back.Window.contentItem || inside(now))
+            back.forceActiveFocus(Qt.PopupFocusReason)
+    }
 
+    function inside(item) {
+        for (let i = item; i; i = i.parent) {
+            if (i === contentItem)
+                return true
+        }
+        return false
+    }
     // The next item from `from` in direction `by` (+1 or -1), round the end.
     function step(from, by) {
         const count = entries.length
@@ -86,6 +111,8 @@ Menu {
     contentItem: Column {
         spacing: 0
         focus: true
+        Accessible.role: Accessible.PopupMenu
+        Accessible.name: menu.title
         Keys.onUpPressed: menu.highlight(menu.step(menu.current < 0 ? 0 : menu.current, -1))
         Keys.onDownPressed: menu.highlight(menu.step(menu.current, 1))
         Keys.onPressed: (event) => {

@@ -15,7 +15,14 @@ Text {
         if (alert && visible && text !== "")
             Accessibility.announce(line)
     }
-    // Once every binding has caught up, so the alert reads the new text.
-    onVisibleChanged: Qt.callLater(announceIfShown)
-    onTextChanged: Qt.callLater(announceIfShown)
+    // Once every binding has caught up, so the alert reads the new text. A
+    // timer of its own, not Qt.callLater: a text destroyed in the meantime
+    // (a list row scrolled away) takes its timer with it.
+    onVisibleChanged: if (alert) announceLater.restart()
+    onTextChanged: if (alert) announceLater.restart()
+    Timer {
+        id: announceLater
+        interval: 0
+        onTriggered: line.announceIfShown()
+    }
 }

@@ -1,8 +1,11 @@
 import QtQuick
 import Vesk.App
 
-// The product word, its first letter in the accent colour.
+// The product word, its first letter in the accent colour. Read by screen
+// readers as the word, not as its markup.
 Text {
+    Accessible.role: Accessible.StaticText
+    Accessible.name: "VazaRI"
     property real size: 34
     textFormat: Text.StyledText
     text: "<font color=\"" + VeskColors.accent + "\">V</font>azaRI"

@@ -72,6 +72,12 @@ const QByteArray controls = R"qml(
 
 const QByteArray menu = R"qml(
     property int picked: -1
+    property int beneathClicks: 0
+    // Under where the menu opens: a click on a line must not reach it.
+    TextButton {
+        objectName: "beneath"; text: "Beneath"; y: 40; width: 320; height: 240
+        onClicked: beneathClicks++
+    }
     IconButton {
         objectName: "opener"; iconName: "swap_horiz"; tip: "Servers"
         onClicked: menu.open()
@@ -330,6 +336,42 @@ private slots:
         QTRY_VERIFY(opener->hasActiveFocus());
         QVERIFY2(accessibilityProblems(s.window()).isEmpty(),
                  qPrintable(accessibilityProblems(s.window()).join('\n')));
+    }
+
+    void aMenuLineIsChosenByEveryMeans_data() {
+        QTest::addColumn<QString>("means");
+        QTest::newRow("a mouse click on the line") << "click";
+        QTest::newRow("the line's accessibility press action") << "press action";
+        QTest::newRow("Space on the highlighted line") << "space";
+    }
+    void aMenuLineIsChosenByEveryMeans() {
+        QFETCH(QString, means);
+        Scene s(menu);
+        QObject *root = s.window();
+        QQuickItem *opener = s.item("opener");
+        QTest::mouseClick(
+            s.window(), Qt::LeftButton, {},
+            opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2)).toPoint());
+        QObject *popup = named(s.window(), "menu");
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QQuickItem *line = s.item("menu_second");
+        QVERIFY(line);
+        if (means == "click") {
+            QTest::mouseClick(
+                s.window(), Qt::LeftButton, {},
+                line->mapToScene(QPointF(line->width() / 2, line->height() / 2)).toPoint());
+        } else if (means == "press action") {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(line);
+            QVERIFY(iface && iface->actionInterface());
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else {
+            QTest::keyClick(s.window(), Qt::Key_Down);
+            QVERIFY(line->hasActiveFocus());
+            QTest::keyClick(s.window(), Qt::Key_Space);
+        }
+        QCOMPARE(root->property("picked").toInt(), 2);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QCOMPARE(root->property("beneathClicks").toInt(), 0);
     }
 
     void theSharedWidgetsLeaveNothingUnnamed() {

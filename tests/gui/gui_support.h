@@ -6,8 +6,8 @@
 
 #include "main.h"
 #include "protocol/wait_for.h"
-#include "screens/vesk_studio_app_state.h"
 #include "screens/connect/connect_screen_state.h"
+#include "screens/vesk_studio_app_state.h"
 #include "state/preferences.h"
 
 #include <QGuiApplication>
@@ -94,9 +94,7 @@ public:
     // An item by objectName, searched through the whole scene: items made by
     // a Repeater or a Loader, and those of open popups, have no QObject
     // parent to be found by.
-    QQuickItem *item(const QString &name) const {
-        return itemIn(scene(), name);
-    }
+    QQuickItem *item(const QString &name) const { return itemIn(scene(), name); }
     // A view that exists and is shown (it and all its parents visible).
     bool shows(const QString &name) const {
         QQuickItem *i = item(name);
@@ -143,11 +141,21 @@ public:
     }
     // The dialog open in the window (a Popup, found by its objectName, also
     // when a view of a Repeater or a Loader opened it).
+    // One that has just closed may linger until it is destroyed: the shown
+    // one of that name counts.
     QObject *dialog(const QString &name) const {
-        QObject *d = m_window->findChild<QObject *>(name);
-        if (!d)
-            d = named(scene(), name);
-        return d && d->property("visible").toBool() ? d : nullptr;
+        const auto open = [&](QObject *d) {
+            return d->objectName() == name && d->property("visible").toBool();
+        };
+        for (QObject *d : m_window->findChildren<QObject *>(name)) {
+            if (open(d))
+                return d;
+        }
+        for (QObject *d : everythingUnder(scene())) {
+            if (open(d))
+                return d;
+        }
+        return nullptr;
     }
     QQuickItem *dialogItem(const QString &dialogName, const QString &itemName) const {
         QObject *d = dialog(dialogName);

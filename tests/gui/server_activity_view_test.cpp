@@ -66,8 +66,9 @@ class ServerActivityViewTest : public QObject {
         return state;
     }
 
-    // Everything wrong with what a screen reader meets in one view (a
-    // screen, or the frame of an open dialog), as one message.
+    // Everything wrong with what a screen reader meets in one view (the
+    // whole window with the shell around the screen, or the frame of an
+    // open dialog), as one message.
     static QString problemsIn(QQuickItem *view) {
         return accessibilityProblems(view).join(QLatin1Char('\n'));
     }
@@ -87,7 +88,7 @@ private slots:
         signIn(w, server->port());
         ServerScreenState *state = openServer(w);
         QTRY_VERIFY(w.shows("overviewTiles"));
-        QTRY_COMPARE(problemsIn(w.item("serverScreen")), QString());
+        QTRY_COMPARE(problemsIn(w.window()->contentItem()), QString());
         // A tile says its heading, figure and caption.
         QQuickItem *keys = w.item("tile_Keys");
         QVERIFY(keys);
@@ -199,7 +200,7 @@ private slots:
         QQuickItem *line = named<QQuickItem>(tile, QStringLiteral("railLine"));
         QCOMPARE(line->y(), 22.0);
         QCOMPARE(line->height(), 22.0);
-        QTRY_COMPARE(problemsIn(w.item("activityScreen")), QString());
+        QTRY_COMPARE(problemsIn(w.window()->contentItem()), QString());
 
         // The filter answers the keyboard: Tab from "All" reaches the alerts,
         // Space picks them.
@@ -221,7 +222,7 @@ private slots:
         QTRY_VERIFY(w.shows("activityList"));
         w.click("clearButton");
         QTRY_VERIFY(w.shows("activityEmpty"));
-        QTRY_COMPARE(problemsIn(w.item("activityScreen")), QString());
+        QTRY_COMPARE(problemsIn(w.window()->contentItem()), QString());
         QCOMPARE(session->activityCount(), 0);
         QVERIFY(!w.item("clearButton")->isEnabled());
     }

@@ -183,8 +183,7 @@ private slots:
         vesk::waitFor(filter->runTask(false));
         QTRY_VERIFY(w().shows("planCard"));
         QQuickWindow *screen = w().window();
-        // The shell around the screen is checked by its own tests.
-        const QStringList problems = accessibilityProblems(w().item("queryScreen"));
+        const QStringList problems = accessibilityProblems(screen);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         for (const char *caption : {"Keys", "Field", "Value", "Limit"})
             QVERIFY2(accessibleNamed(screen, QAccessible::EditableText, caption),
@@ -215,7 +214,7 @@ private slots:
                      qPrintable(caption));
         QVERIFY(accessibleNamed(screen, QAccessible::RadioButton, "cosine"));
         QVERIFY(accessibleNamed(screen, QAccessible::StaticText, similar->replyHeading()));
-        const QStringList similarProblems = accessibilityProblems(w().item("queryScreen"));
+        const QStringList similarProblems = accessibilityProblems(screen);
         QVERIFY2(similarProblems.isEmpty(), qPrintable(similarProblems.join(u'\n')));
     }
 

@@ -24,6 +24,8 @@
 #include <QQuickWindow>
 #include <QString>
 #include <QStringList>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
@@ -78,6 +80,15 @@ inline bool shown(const QQuickItem *item) {
 inline QString readable(QString text) {
     text.remove(QChar(0x200B));
     return text.simplified();
+}
+
+// What a text item shows: styled or rich text without its markup.
+inline QString shownText(const QQuickItem *item) {
+    QString text = item->property("text").toString();
+    const QVariant format = item->property("textFormat");
+    if (format.isValid() && format.toInt() != Qt::PlainText && Qt::mightBeRichText(text))
+        text = QTextDocumentFragment::fromHtml(text).toPlainText();
+    return readable(text);
 }
 
 inline QString describe(const QQuickItem *item) {
@@ -205,7 +216,7 @@ inline void checkItem(QQuickItem *item, QQuickItem *root, QStringList &problems)
     }
     const bool readOnlyText =
         inherits(item, "QQuickText") || (inherits(item, "QQuickTextEdit") && !editable(item));
-    const QString text = readable(item->property("text").toString());
+    const QString text = shownText(item);
     if (readOnlyText && !ignored(item) && !text.isEmpty() && !readOut(item, root, text))
         problems << QStringLiteral("text not exposed: %1").arg(describe(item));
     for (QQuickItem *child : item->childItems())

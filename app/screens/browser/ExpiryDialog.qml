@@ -30,7 +30,7 @@ VeskDialog {
             color: VeskColors.textPrimary
             font: VeskTheme.titleLarge
         }
-        Text {
+        VeskText {
             Layout.topMargin: 10
             Layout.fillWidth: true
             text: dialog.question.message
@@ -56,7 +56,9 @@ VeskDialog {
                 dialog.question.submit(text);
                 dialog.close();
             }
+            // The field's name already says it.
             trailing: Text {
+                Accessible.ignored: true
                 text: "seconds"
                 color: VeskColors.textMuted
                 font: VeskTheme.bodySmall

@@ -127,9 +127,8 @@ Item {
                 objectName: "deleteButton"
                 iconName: "delete_outline"
                 iconColor: enabled ? VeskColors.danger : VeskColors.textFaint
-                tip: "Delete (Del)"
-                Accessible.name: "Delete"
-                Accessible.description: "Delete"
+                tip: "Delete"
+                shortcut: "Del"
                 enabled: keyState.canWrite
                 onClicked: keyState.deleteKey()
             }

@@ -155,12 +155,14 @@ Dialog {
             validator: RegularExpressionValidator {
                 regularExpression: /[0-9]*/
             }
-            Accessible.name: "Expiry (optional)"
+            Accessible.name: "Expiry in seconds (optional)"
             text: newKey.expiryText
             enabled: !newKey.creating
             onTextEdited: newKey.expiryText = text
             onAccepted: newKey.create()
+            // The field's name already says it.
             trailing: Text {
+                Accessible.ignored: true
                 text: "seconds"
                 color: VeskColors.textMuted
                 font: VeskTheme.bodySmall

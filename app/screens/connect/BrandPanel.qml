@@ -66,8 +66,12 @@ Item {
             Layout.topMargin: 40
             Layout.fillWidth: true
             implicitHeight: headlineText.implicitHeight
+            // The text itself only feeds the gradient, so the headline is
+            // read from here.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: headlineText.text
             Step { target: headline; delay: 80 }
-            Text {
+            VeskText {
                 id: headlineText
                 width: parent.width
                 text: "Your databases,\nclear at a glance."
@@ -90,7 +94,7 @@ Item {
             }
         }
 
-        Text {
+        VeskText {
             id: line
             Layout.topMargin: 16
             Layout.fillWidth: true
@@ -130,12 +134,12 @@ Item {
                     }
                     ColumnLayout {
                         spacing: 2
-                        Text {
+                        VeskText {
                             text: feature.modelData.title
                             color: VeskColors.textPrimary
                             font: VeskTheme.titleMedium
                         }
-                        Text {
+                        VeskText {
                             text: feature.modelData.line
                             color: VeskColors.textMuted
                             font: VeskTheme.bodySmall

@@ -31,8 +31,9 @@ ColumnLayout {
         Layout.fillWidth: true
         text: field.text
         placeholderText: field.hint
+        label: field.caption
+        errorText: field.error
         icon: field.icon
-        hasError: field.error !== ""
         echoMode: field.obscure ? TextInput.Password : TextInput.Normal
         passwordCharacter: "•"
         maximumLength: field.digits ? 5 : 32767
@@ -41,8 +42,9 @@ ColumnLayout {
         onTextEdited: field.edited(text)
         onAccepted: field.accepted()
     }
-    Text {
+    VeskText {
         objectName: input.objectName + "Error"
+        alert: true
         visible: field.error !== ""
         Layout.fillWidth: true
         text: field.error

@@ -77,12 +77,12 @@ Item {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 3
-                            Text {
+                            VeskText {
                                 text: "Connect to VazaRI"
                                 color: VeskColors.textPrimary
                                 font: VeskTheme.headlineSmall
                             }
-                            Text {
+                            VeskText {
                                 Layout.fillWidth: true
                                 text: "Enter where your database runs and who you are."
                                 wrapMode: Text.Wrap
@@ -98,6 +98,7 @@ Item {
                         Layout.topMargin: 20
                         Layout.fillWidth: true
                         text: form.notice
+                        alert: true
                         tint: VeskColors.warning
                         icon: "link_off"
                     }
@@ -202,7 +203,7 @@ Item {
                             size: 15
                             color: VeskColors.ofTone(form.hintTone)
                         }
-                        Text {
+                        VeskText {
                             objectName: "hostHint"
                             Layout.fillWidth: true
                             text: form.hintText
@@ -229,11 +230,13 @@ Item {
                             spacing: 10
                             VeskCheckBox {
                                 objectName: "rememberBox"
+                                label: rememberText.text
                                 checked: form.remember
                                 enabled: !form.busy
                                 onToggled: form.toggleRemember()
                             }
-                            Text {
+                            VeskText {
+                                id: rememberText
                                 Layout.fillWidth: true
                                 text: "Remember this connection (never the password)"
                                 color: VeskColors.textMuted
@@ -253,6 +256,7 @@ Item {
                         Layout.topMargin: 16
                         Layout.fillWidth: true
                         text: form.error
+                        alert: true
                         tint: VeskColors.danger
                         icon: "error_outline"
                     }
@@ -277,20 +281,20 @@ Item {
                             size: 14
                             color: VeskColors.textFaint
                         }
-                        Text {
+                        VeskText {
                             anchors.verticalCenter: parent.verticalCenter
                             leftPadding: 7
                             text: "No server yet? Run "
                             color: VeskColors.textFaint
                             font: VeskTheme.font(12.5)
                         }
-                        Text {
+                        VeskText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "vazari start"
                             color: VeskColors.accentLight
                             font: VeskTheme.mono(12)
                         }
-                        Text {
+                        VeskText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: " in a terminal."
                             color: VeskColors.textFaint

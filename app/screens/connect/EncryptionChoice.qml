@@ -22,7 +22,7 @@ Rectangle {
         spacing: 8
         RowLayout {
             Layout.fillWidth: true
-            Text {
+            VeskText {
                 Layout.fillWidth: true
                 text: "Encrypt the connection (TLS)"
                 color: VeskColors.textPrimary
@@ -30,6 +30,7 @@ Rectangle {
             }
             VeskSwitch {
                 objectName: "tlsSwitch"
+                label: "Encrypt the connection (TLS)"
                 checked: choice.state.tls
                 enabled: !choice.state.busy
                 onToggled: choice.state.setTlsByUser(checked)
@@ -45,7 +46,7 @@ Rectangle {
                 size: 15
                 color: VeskColors.ofTone(choice.state.encryptionTone)
             }
-            Text {
+            VeskText {
                 objectName: "encryptionHint"
                 Layout.fillWidth: true
                 text: choice.state.encryptionText

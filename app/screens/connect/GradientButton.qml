@@ -4,11 +4,19 @@ import QtQuick.Controls.Material
 import Vesk.App
 
 // The connect form's main button: a horizontal blue gradient, a small white
-// spinner while busy, dimmed while disabled.
+// spinner while busy, dimmed while disabled. Named by its text; Tab, Enter,
+// Space and the accessibility press action as for every button.
 Button {
     id: button
     property bool busy: false
     property string iconName: "arrow_forward"
+
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: if (button.enabled) button.clicked()
+    Keys.onReturnPressed: if (button.enabled) button.clicked()
+    Keys.onEnterPressed: if (button.enabled) button.clicked()
 
     implicitHeight: 48
     hoverEnabled: true
@@ -21,7 +29,7 @@ Button {
             anchors.centerIn: parent
             spacing: 8
             visible: !button.busy
-            Text {
+            VeskText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
                 font: button.font
@@ -44,6 +52,10 @@ Button {
             padding: 0
             Material.accent: "white"
         }
+    }
+    FocusRing {
+        target: button
+        radius: 13
     }
     background: Rectangle {
         radius: 10

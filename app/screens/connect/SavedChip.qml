@@ -3,6 +3,9 @@ import QtQuick.Controls
 import Vesk.App
 
 // A remembered connection: tap to fill the form, the small cross forgets it.
+// For the keyboard and screen readers the chip is a button named by its
+// connection, reached by Tab, chosen with Enter or Space; its "Forget"
+// button comes next.
 Rectangle {
     id: chip
     required property string label
@@ -11,6 +14,19 @@ Rectangle {
     required property int index
     signal picked()
     signal forgotten()
+
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: connection.label
+    Accessible.description: connection.tls ? "Encrypted (TLS)" : ""
+    Accessible.onPressAction: chip.picked()
+    Keys.onReturnPressed: chip.picked()
+    Keys.onEnterPressed: chip.picked()
+    Keys.onSpacePressed: chip.picked()
+    FocusRing {
+        target: chip
+        radius: 19
+    }
 
     objectName: "savedChip" + index
     implicitWidth: row.implicitWidth + 22
@@ -48,7 +64,7 @@ Rectangle {
             size: 12
             color: VeskColors.success
         }
-        Text {
+        VeskText {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.label
             color: VeskColors.textPrimary
@@ -60,6 +76,7 @@ Rectangle {
             iconName: "close"
             iconSize: 13
             tip: "Forget"
+            Accessible.description: "Forget " + chip.connection.label
             onClicked: chip.forgotten()
         }
     }

@@ -93,7 +93,7 @@ Item {
         Item {
             readonly property Item textItem: null
             implicitHeight: noOutput.height
-            Text {
+            VeskText {
                 id: noOutput
                 topPadding: entryRow.linePadding
                 bottomPadding: entryRow.linePadding

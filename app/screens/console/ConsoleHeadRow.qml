@@ -13,7 +13,7 @@ Item {
 
     implicitHeight: commandText.height
 
-    Text {
+    VeskText {
         id: prompt
         topPadding: head.linePadding
         text: "vesk> "
@@ -35,13 +35,13 @@ Item {
         anchors.right: parent.right
         y: prompt.baselineOffset - time.baselineOffset
         spacing: 10
-        Text {
+        VeskText {
             visible: head.source !== ""
             text: head.source
             color: VeskColors.accent
             font: VeskTheme.mono(11)
         }
-        Text {
+        VeskText {
             id: time
             objectName: "entryTime"
             text: head.elapsed

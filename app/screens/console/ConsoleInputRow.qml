@@ -23,7 +23,7 @@ Rectangle {
         anchors.rightMargin: 6
         spacing: 10
 
-        Text {
+        VeskText {
             Layout.alignment: Qt.AlignTop
             Layout.topMargin: 2 + field.topPadding
             text: "vesk>"
@@ -63,7 +63,20 @@ Rectangle {
                 selectedTextColor: VeskColors.textPrimary
                 text: row.consoleState.input
                 onTextChanged: row.consoleState.input = text
-                Keys.onPressed: (event) => event.accepted = row.consoleState.onKey(event.key, event.modifiers, event.isAutoRepeat)
+                Accessible.role: Accessible.EditableText
+                Accessible.name: placeholderText
+                Accessible.multiLine: true
+                // Tab and Shift+Tab move on, as in every other field; a tab
+                // character is never typed here.
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+                        const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+                        field.nextItemInFocusChain(forward).forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                        event.accepted = true
+                        return
+                    }
+                    event.accepted = row.consoleState.onKey(event.key, event.modifiers, event.isAutoRepeat)
+                }
             }
         }
 
@@ -81,7 +94,8 @@ Rectangle {
             Layout.alignment: Qt.AlignVCenter
             iconName: "keyboard_return"
             iconColor: enabled ? VeskColors.accentLight : VeskColors.textFaint
-            tip: "Run (Enter)"
+            tip: "Run"
+            shortcut: "Enter"
             enabled: !row.consoleState.busy
             onClicked: row.consoleState.run()
         }

@@ -10,7 +10,15 @@ AbstractButton {
     implicitWidth: row.implicitWidth + 28
     implicitHeight: 34
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: if (suggestion.enabled) suggestion.clicked()
+    Keys.onReturnPressed: if (suggestion.enabled) suggestion.clicked()
+    Keys.onEnterPressed: if (suggestion.enabled) suggestion.clicked()
+    FocusRing {
+        target: suggestion
+    }
 
     contentItem: Item {
         Row {
@@ -24,7 +32,7 @@ AbstractButton {
                 size: 16
                 color: suggestion.hovered ? VeskColors.accentLight : VeskColors.textFaint
             }
-            Text {
+            VeskText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: suggestion.text
                 color: suggestion.enabled ? VeskColors.textPrimary : VeskColors.textFaint

@@ -4,6 +4,8 @@ import Vesk.App
 // Monospaced text of the console's output: read-only, wrapping, selectable
 // only through the output's own selection (see ConsoleSelector).
 TextEdit {
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
     readOnly: true
     selectByMouse: false
     activeFocusOnPress: false

@@ -51,7 +51,7 @@ Item {
                 }
             }
         }
-        Text {
+        VeskText {
             objectName: "consoleTitle"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter

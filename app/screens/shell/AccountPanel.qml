@@ -50,6 +50,7 @@ Item {
             borderWidth: 1
             Text {
                 anchors.centerIn: parent
+                Accessible.ignored: true
                 text: account.initial
                 color: "white"
                 font: VeskTheme.font(14, Font.Bold)
@@ -65,7 +66,7 @@ Item {
                 id: userRow
                 Layout.fillWidth: true
                 implicitHeight: roleTag.implicitHeight
-                Text {
+                VeskText {
                     id: userName
                     objectName: "accountUser"
                     anchors.verticalCenter: parent.verticalCenter
@@ -82,7 +83,7 @@ Item {
                     role: account.role
                 }
             }
-            Text {
+            VeskText {
                 objectName: "accountAddress"
                 Layout.fillWidth: true
                 text: account.address
@@ -102,9 +103,10 @@ Item {
         }
     }
 
-    HomeShellMenu {
+    VeskMenu {
         id: menu
         objectName: "serversMenu"
+        title: "Servers"
         width: Math.max(220, panel.width)
         x: panel.width - width
         y: -height - 6

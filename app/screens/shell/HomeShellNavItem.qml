@@ -4,16 +4,39 @@ import Vesk.App
 
 // One navigation entry: icon, label and, for the activity entry, the unread
 // badge. Pressing anywhere on it chooses its destination.
+// For the keyboard and screen readers it is a tab named by its label,
+// selected while on view, with the unread count and its shortcut
+// (`shortcut`, "Ctrl+1") told as its description and shown in its tooltip;
+// Tab reaches it, Enter or Space chooses it.
 Item {
     id: item
     required property var destination
     property bool selected: false
     property string badge
-    readonly property bool lit: selected || hover.hovered
+    property string shortcut
+    readonly property bool lit: selected || hover.hovered || activeFocus
     signal chosen()
 
     objectName: "nav_" + destination.id
     implicitHeight: 40
+
+    activeFocusOnTab: true
+    Accessible.role: Accessible.PageTab
+    Accessible.name: destination.label
+    Accessible.selectable: true
+    Accessible.selected: selected
+    Accessible.description: (badge !== "" ? badge + " unread, " : "") + shortcut
+    Accessible.onPressAction: item.chosen()
+    Keys.onReturnPressed: item.chosen()
+    Keys.onEnterPressed: item.chosen()
+    Keys.onSpacePressed: item.chosen()
+    FocusRing {
+        target: item
+    }
+    VeskToolTip {
+        visible: hover.hovered && item.shortcut !== ""
+        text: item.destination.label + " (" + item.shortcut + ")"
+    }
 
     GradientRect {
         anchors.fill: parent
@@ -55,7 +78,7 @@ Item {
             color: item.selected ? VeskColors.accentLight : (item.lit ? VeskColors.textPrimary : VeskColors.textMuted)
             Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutQuad } }
         }
-        Text {
+        VeskText {
             Layout.fillWidth: true
             text: item.destination.label
             elide: Text.ElideRight
@@ -70,7 +93,7 @@ Item {
             implicitHeight: 18
             radius: 9
             color: VeskColors.danger
-            Text {
+            VeskText {
                 id: badgeText
                 objectName: "badgeText"
                 anchors.centerIn: parent

@@ -40,12 +40,12 @@ Item {
             }
             ColumnLayout {
                 spacing: 1
-                Text {
+                VeskText {
                     text: "Vesk Studio"
                     color: VeskColors.textPrimary
                     font: VeskTheme.font(15.5, Font.Bold, -0.2)
                 }
-                Text {
+                VeskText {
                     text: "for VazaRI"
                     color: VeskColors.textFaint
                     font: VeskTheme.font(11)
@@ -59,7 +59,7 @@ Item {
             session: sidebar.session
         }
 
-        Text {
+        VeskText {
             Layout.topMargin: 22
             Layout.leftMargin: 10
             Layout.bottomMargin: 8
@@ -71,10 +71,19 @@ Item {
         Repeater {
             model: sidebar.shell.destinations
             delegate: HomeShellNavItem {
+                id: navItem
                 required property var modelData
+                required property int index
                 Layout.fillWidth: true
                 Layout.bottomMargin: 3
                 destination: modelData
+                shortcut: index < 6 ? "Ctrl+" + (index + 1) : ""
+                // Ctrl+1 to Ctrl+6 open the destinations in the order shown.
+                Shortcut {
+                    enabled: navItem.shortcut !== ""
+                    sequence: navItem.shortcut
+                    onActivated: sidebar.shell.go(navItem.modelData.id)
+                }
                 selected: sidebar.shell.page === modelData.id
                 badge: sidebar.shell.badges[modelData.id] ?? ""
                 onChosen: sidebar.shell.go(modelData.id)

@@ -50,7 +50,7 @@ Item {
                 color: VeskColors.success
             }
         }
-        Text {
+        VeskText {
             text: "Connected"
             color: VeskColors.textMuted
             font: VeskTheme.font(12, Font.Medium)
@@ -66,8 +66,9 @@ Item {
                 size: 13
                 color: VeskColors.ofTone(status.encryptionTone)
             }
-            Text {
+            VeskText {
                 objectName: "encryptionText"
+                Accessible.description: status.encryptionTip
                 text: status.encryptionText
                 color: VeskColors.ofTone(status.encryptionTone)
                 font: VeskTheme.font(12, Font.Medium)
@@ -92,7 +93,7 @@ Item {
                 size: 14
                 color: VeskColors.accentLight
             }
-            Text {
+            VeskText {
                 objectName: "lastEventText"
                 Layout.fillWidth: true
                 text: status.lastEvent
@@ -107,7 +108,7 @@ Item {
             visible: !status.hasLastEvent
         }
 
-        Text {
+        VeskText {
             objectName: "serverLine"
             Layout.leftMargin: 12
             text: status.server

@@ -15,6 +15,15 @@ Button {
     implicitHeight: 38
     font: VeskTheme.button
     hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: if (button.enabled) button.clicked()
+    Keys.onReturnPressed: if (button.enabled) button.clicked()
+    Keys.onEnterPressed: if (button.enabled) button.clicked()
+    FocusRing {
+        target: button
+    }
 
     contentItem: Row {
         spacing: 7
@@ -24,7 +33,7 @@ Button {
             size: 16
             color: VeskColors.textMuted
         }
-        Text {
+        VeskText {
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
             font: button.font

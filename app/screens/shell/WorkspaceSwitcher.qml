@@ -22,10 +22,37 @@ Item {
         TextPromptDialog {}
     }
 
+    // Ctrl+K opens the menu from anywhere in the shell.
+    Shortcut {
+        sequence: "Ctrl+K"
+        onActivated: button.openMenu()
+    }
+
+    // For the keyboard and screen readers a button named by the current
+    // workspace, with its tooltip as description; Tab reaches it, Enter or
+    // Space opens the menu.
     Rectangle {
         id: button
         objectName: "workspaceButton"
         anchors.fill: parent
+        activeFocusOnTab: true
+        property bool tipDismissed: false
+        Accessible.role: Accessible.ButtonMenu
+        Accessible.name: "Workspace " + workspaces.current
+        Accessible.description: "Change workspace (Ctrl+K)"
+        Accessible.onPressAction: button.openMenu()
+        Keys.onReturnPressed: button.openMenu()
+        Keys.onEnterPressed: button.openMenu()
+        Keys.onSpacePressed: button.openMenu()
+        function openMenu() {
+            tipDismissed = true
+            workspaces.refresh()
+            menu.open()
+        }
+        FocusRing {
+            target: button
+            radius: 13
+        }
         radius: 10
         color: hover.hovered || menu.visible ? VeskColors.alpha(VeskColors.raised, 0.95) : VeskColors.alpha(VeskColors.surface, 0.85)
         border.color: menu.visible ? VeskColors.alpha(VeskColors.accent, 0.45) : VeskColors.border
@@ -35,14 +62,15 @@ Item {
         HoverHandler {
             id: hover
             cursorShape: Qt.PointingHandCursor
+            onHoveredChanged: if (!hovered) button.tipDismissed = false
         }
         TapHandler {
             gesturePolicy: TapHandler.WithinBounds
-            onTapped: { workspaces.refresh(); menu.open() }
+            onTapped: button.openMenu()
         }
         VeskToolTip {
-            visible: hover.hovered && !menu.visible
-            text: "Change workspace"
+            visible: hover.hovered && !menu.visible && !button.tipDismissed
+            text: "Change workspace (Ctrl+K)"
         }
 
         RowLayout {
@@ -58,12 +86,12 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 1
-                Text {
+                VeskText {
                     text: "WORKSPACE"
                     color: VeskColors.textFaint
                     font: VeskTheme.font(9.5, Font.Bold, 1.0)
                 }
-                Text {
+                VeskText {
                     objectName: "currentWorkspace"
                     Layout.fillWidth: true
                     text: workspaces.current
@@ -80,9 +108,10 @@ Item {
         }
     }
 
-    HomeShellMenu {
+    VeskMenu {
         id: menu
         objectName: "workspaceMenu"
+        title: "Workspaces"
         y: switcher.height + 6
         width: Math.max(220, switcher.width)
         entries: workspaces.entries

@@ -16,7 +16,9 @@ RowLayout {
 
     spacing: 8
 
+    // The button beside it is named "Lands in: ..." for screen readers.
     Text {
+        Accessible.ignored: true
         text: "Lands in"
         color: VeskColors.textMuted
         font: VeskTheme.font(12.5)
@@ -71,6 +73,9 @@ RowLayout {
             padding: 6
             focus: true
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+            // The frame Qt Quick shows a popup in says "dialog" whatever it is
+            // told; screen readers skip it and meet the list as the menu.
+            onAboutToShow: contentItem.parent.Accessible.ignored = true
             onOpened: list.forceActiveFocus()
 
             background: Item {

@@ -12,6 +12,9 @@ Popup {
     padding: 6
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+    // The frame Qt Quick shows a popup in says "dialog" whatever it is
+    // told; screen readers skip it and meet the list as the menu.
+    onAboutToShow: contentItem.parent.Accessible.ignored = true
     onOpened: list.forceActiveFocus()
 
     background: Item {

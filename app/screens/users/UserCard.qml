@@ -65,8 +65,10 @@ Panel {
                     GradientStop { position: 1; color: VeskColors.alpha(VeskColors.ofRole(card.role), 0.15) }
                 }
             }
+            // A picture of the name the card is named by.
             Text {
                 anchors.centerIn: parent
+                Accessible.ignored: true
                 text: card.initial
                 color: "white"
                 font: VeskTheme.font(16, Font.Bold)
@@ -95,7 +97,7 @@ Panel {
                     color: VeskColors.warning
                 }
             }
-            Text {
+            VeskText {
                 text: card.createdText
                 color: VeskColors.textMuted
                 font: VeskTheme.bodySmall
@@ -104,7 +106,7 @@ Panel {
                 objectName: "accessLine"
                 Layout.fillWidth: true
                 spacing: 6
-                Text {
+                VeskText {
                     height: 30
                     verticalAlignment: Text.AlignVCenter
                     rightPadding: 4
@@ -124,7 +126,7 @@ Panel {
                         onRemoveRequested: card.users.revokeAccess(card.name, scope)
                     }
                 }
-                Text {
+                VeskText {
                     visible: card.noGrantsYet
                     height: 30
                     verticalAlignment: Text.AlignVCenter
