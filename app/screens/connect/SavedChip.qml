@@ -17,8 +17,8 @@ Rectangle {
 
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: connection.label
-    Accessible.description: connection.tls ? "Encrypted (TLS)" : ""
+    Accessible.name: chip.label
+    Accessible.description: chip.tls ? "Encrypted (TLS)" : ""
     Accessible.onPressAction: chip.picked()
     Keys.onReturnPressed: chip.picked()
     Keys.onEnterPressed: chip.picked()
@@ -76,7 +76,7 @@ Rectangle {
             iconName: "close"
             iconSize: 13
             tip: "Forget"
-            Accessible.description: "Forget " + chip.connection.label
+            Accessible.description: "Forget " + chip.label
             onClicked: chip.forgotten()
         }
     }
