@@ -183,7 +183,7 @@ private slots:
         QTest::newRow("port") << "port" << "29110" << QStringList{"port"};
         QTest::newRow("password") << "password" << "s" << QStringList{"password"};
         QTest::newRow("host staying on this computer")
-            << "host" << "localhos" << QStringList{"host"};
+            << "host" << "127.0.0.1" << QStringList{"host"};
         QTest::newRow("host leaving this computer")
             << "host" << "db" << QStringList{"encryptionIcon", "encryptionText", "encryptionTone",
                                              "hintIcon", "hintText", "hintTone", "host",
