@@ -42,9 +42,11 @@ ListView {
     Accessible.name: "JSON value"
 
     ScrollBar.vertical: ScrollBar {
+        Accessible.name: "JSON value"
         policy: jsonTree.scrolls ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
     }
     ScrollBar.horizontal: ScrollBar {
+        Accessible.name: "JSON value, across"
         policy: jsonTree.scrolls ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
     }
 

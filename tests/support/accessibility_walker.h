@@ -151,10 +151,12 @@ inline bool operableRole(QAccessible::Role role) {
     }
 }
 
-// Roles whose name is what a screen reader reads first.
+// Roles whose name is what a screen reader reads first. A scroll bar is
+// named after what it scrolls: a screen reader lists it among the controls.
 inline bool namedRole(QAccessible::Role role) {
     return operableRole(role) || role == QAccessible::Dialog || role == QAccessible::PopupMenu ||
-           role == QAccessible::AlertMessage || role == QAccessible::StaticText;
+           role == QAccessible::AlertMessage || role == QAccessible::StaticText ||
+           role == QAccessible::ScrollBar;
 }
 
 inline QString roleName(QAccessible::Role role) {

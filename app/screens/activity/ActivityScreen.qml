@@ -60,7 +60,7 @@ Item {
             model: screenState.feed
             spacing: 0
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar { Accessible.name: "Activity" }
             Accessible.role: Accessible.List
             Accessible.name: "Activity"
             delegate: ActivityTile {

@@ -114,6 +114,7 @@ Panel {
                 currentIndex: panel.browser.selectedRow
                 highlightFollowsCurrentItem: false
                 ScrollBar.vertical: ScrollBar {
+                    Accessible.name: "Keys"
                 }
                 Accessible.role: Accessible.List
                 Accessible.name: "Keys"

@@ -56,6 +56,7 @@ Item {
         anchors.topMargin: lines.partial ? partialNotice.height + 8 : 0
         clip: true
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        ScrollBar.vertical: ScrollBar { Accessible.name: "Value" }
 
         TextArea {
             id: area

@@ -23,7 +23,9 @@ ColumnLayout {
 
     spacing: 6
 
+    // The input is named by it; a screen reader meets the caption once.
     ConnectLabel {
+        Accessible.ignored: true
         text: field.caption
     }
     VeskTextField {

@@ -44,7 +44,7 @@ Item {
             contentHeight: Math.max(height, card.height + 64)
             boundsBehavior: Flickable.StopAtBounds
             clip: true
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar { Accessible.name: "Connect form" }
 
             Glass {
                 id: card
@@ -235,9 +235,11 @@ Item {
                                 enabled: !form.busy
                                 onToggled: form.toggleRemember()
                             }
+                            // The check box beside it is named by it.
                             VeskText {
                                 id: rememberText
                                 Layout.fillWidth: true
+                                Accessible.ignored: true
                                 text: "Remember this connection (never the password)"
                                 color: VeskColors.textMuted
                                 font: VeskTheme.font(13)

@@ -22,8 +22,10 @@ Rectangle {
         spacing: 8
         RowLayout {
             Layout.fillWidth: true
+            // The switch beside it is named by it.
             VeskText {
                 Layout.fillWidth: true
+                Accessible.ignored: true
                 text: "Encrypt the connection (TLS)"
                 color: VeskColors.textPrimary
                 font: VeskTheme.titleMedium

@@ -35,6 +35,7 @@ Item {
         function showEnd() { positionViewAtEnd(); contentY = Math.max(contentY, originY + contentHeight + bottomMargin - height) }
         ScrollBar.vertical: ScrollBar {
             objectName: "consoleScrollBar"
+            Accessible.name: "Console output"
         }
 
         delegate: ConsoleEntryRow {

@@ -15,7 +15,7 @@ ListView {
     spacing: 10
     boundsBehavior: Flickable.StopAtBounds
     model: query.hasRows ? query.results : null
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: ScrollBar { Accessible.name: "Documents found" }
     Accessible.role: Accessible.List
     Accessible.name: "Documents found"
 

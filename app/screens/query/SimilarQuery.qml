@@ -15,7 +15,7 @@ ListView {
     spacing: 10
     boundsBehavior: Flickable.StopAtBounds
     model: query.hasReply ? query.results : null
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: ScrollBar { Accessible.name: "Closest documents" }
     Accessible.role: Accessible.List
     Accessible.name: "Closest documents"
 

@@ -56,6 +56,8 @@ Dialog {
             Layout.preferredWidth: 520
             Layout.preferredHeight: Math.min(output.implicitHeight, 360)
             clip: true
+            ScrollBar.vertical: ScrollBar { Accessible.name: "Integrity report" }
+            ScrollBar.horizontal: ScrollBar { Accessible.name: "Integrity report, across" }
             TextEdit {
                 id: output
                 objectName: "integrityOutput"

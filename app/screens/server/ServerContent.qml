@@ -14,7 +14,7 @@ Flickable {
     contentHeight: column.implicitHeight + 28
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: ScrollBar { Accessible.name: "Server details" }
 
     ColumnLayout {
         id: column

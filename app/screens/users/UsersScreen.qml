@@ -95,7 +95,7 @@ Item {
             reuseItems: false
             Accessible.role: Accessible.List
             Accessible.name: "Users"
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar { Accessible.name: "Users" }
 
             header: Item {
                 width: list.width
