@@ -41,6 +41,32 @@ QColor colorOfType(const QString &type) {
     return colorOfKindTone(toneOfKind(type));
 }
 
+QColor colorOfTone(Tone tone) {
+    switch (tone) {
+    case Tone::Neutral:
+        return QColor::fromRgba(palette::textPrimary);
+    case Tone::Muted:
+        return QColor::fromRgba(palette::textMuted);
+    case Tone::Faint:
+        return QColor::fromRgba(palette::textFaint);
+    case Tone::Accent:
+        return QColor::fromRgba(palette::accent);
+    case Tone::Live:
+        return QColor::fromRgba(palette::accentLight);
+    case Tone::Success:
+        return QColor::fromRgba(palette::success);
+    case Tone::Warning:
+        return QColor::fromRgba(palette::warning);
+    case Tone::Error:
+        return QColor::fromRgba(palette::danger);
+    case Tone::Storage:
+        return QColor::fromRgba(palette::storage);
+    case Tone::Memory:
+        return QColor::fromRgba(palette::memory);
+    }
+    return QColor::fromRgba(palette::textPrimary);
+}
+
 QColor colorOfRole(const QString &role) {
     if (role == QLatin1String("admin"))
         return QColor::fromRgba(palette::accent);

@@ -1,10 +1,11 @@
 // vesk_studio: the program the user starts. It hosts the application module:
 // creates the application and the QML engine, loads the root view and shows
 // its window once the whole first screen is built, so the first frame shown
-// is complete.
+// is complete. It reads no environment and connects nowhere: the first
+// screen is always the connect form. The demo, the screenshot tour and the
+// start-up benchmark drive the program through hosts of their own (demo/).
 
 #include "main.h"
-#include "automation.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -23,6 +24,5 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     window->show();
-    vesk::automation::runFromEnvironment(window);
     return app.exec();
 }

@@ -50,14 +50,14 @@ QString quote(const QString &value) {
     throw VeskException(QStringLiteral("This text cannot contain both \" and ' characters."));
 }
 
-QString _clean(const QString &text) {
+QString withoutPermissionDenied(const QString &text) {
     static const QString prefix = QStringLiteral("permission denied: ");
     return text.startsWith(prefix) ? text.sliced(prefix.size()) : text;
 }
 
 QString cleanError(const QString &text) {
     static const QString prefix = QStringLiteral("Error: ");
-    return _clean(text.startsWith(prefix) ? text.sliced(prefix.size()) : text);
+    return withoutPermissionDenied(text.startsWith(prefix) ? text.sliced(prefix.size()) : text);
 }
 
 } // namespace vesk

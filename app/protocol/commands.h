@@ -30,7 +30,7 @@ struct ExecResult {
 QString quote(const QString &value);
 
 // A server error text without a leading "permission denied: ".
-QString _clean(const QString &text);
+QString withoutPermissionDenied(const QString &text);
 
 // A server error text without a leading "Error: " and then without a leading
 // "permission denied: ".

@@ -1,8 +1,7 @@
 #include "protocol/vesk_client.h"
 
 #include "protocol/addresses.h"
-
-#include <QtEndian>
+#include "protocol/frame_encoder.h"
 
 namespace vesk {
 
@@ -15,7 +14,7 @@ VeskClient::VeskClient(QTcpSocket *socket, QObject *parent) : QObject(parent), m
         ++m_inSocketSignal;
         readAvailable();
         if (self && !m_closed)
-            _shutdown(QStringLiteral("The server closed the connection."));
+            shutdown(QStringLiteral("The server closed the connection."));
         if (self)
             --m_inSocketSignal;
     });
@@ -27,7 +26,7 @@ VeskClient::VeskClient(QTcpSocket *socket, QObject *parent) : QObject(parent), m
                 QPointer<VeskClient> self(this);
                 readAvailable();
                 if (self && !m_closed && m_socket->state() != QAbstractSocket::ConnectedState)
-                    _shutdown(QStringLiteral("The server closed the connection."));
+                    shutdown(QStringLiteral("The server closed the connection."));
             },
             Qt::QueuedConnection);
     }
@@ -37,14 +36,14 @@ VeskClient::~VeskClient() {
     // Nobody is told about the end of a client that is being destroyed; the
     // requests still waiting fail from the event loop, after it is gone.
     blockSignals(true);
-    _shutdown(QStringLiteral("Disconnected."));
+    shutdown(QStringLiteral("Disconnected."));
 }
 
 template <typename WritePayload>
 Pending<Frame> VeskClient::send(quint16 opcode, WritePayload &&writePayload) {
     Pending<Frame> response;
     if (m_closed) {
-        response.fail(VeskException(QStringLiteral("Not connected.")));
+        response.fail(notConnected());
         return response;
     }
     const qsizetype at = m_out.size();
@@ -55,9 +54,7 @@ Pending<Frame> VeskClient::send(quint16 opcode, WritePayload &&writePayload) {
         m_out.truncate(at);
         throw;
     }
-    char *header = m_out.data() + at;
-    qToBigEndian<quint32>(quint32(m_out.size() - at - FrameCodec::headerSize + 2), header);
-    qToBigEndian<quint16>(opcode, header + 4);
+    writeFrameHeader(m_out.data() + at, m_out.size() - at - FrameCodec::headerSize, opcode);
     m_pending.push_back(response);
     // A read in progress hands over what its callers asked for in one piece
     // when it ends; should a caller run a nested event loop before that, the
@@ -78,12 +75,12 @@ Pending<Frame> VeskClient::send(quint16 opcode, WritePayload &&writePayload) {
     return response;
 }
 
-Pending<Frame> VeskClient::_call(quint16 opcode, QByteArrayView payload) {
+Pending<Frame> VeskClient::call(quint16 opcode, QByteArrayView payload) {
     return send(opcode, [payload](QByteArray &out) { out.append(payload); });
 }
 
 QCoro::Task<ExecResult> VeskClient::exec(QString command) {
-    const Frame frame = co_await _call(3, command.toUtf8());
+    const Frame frame = co_await call(3, command.toUtf8());
     co_return ExecResult::parse(frame.text());
 }
 
@@ -93,7 +90,7 @@ QCoro::Task<json::bj::object> VeskClient::api(json::bj::object request) {
         send(8, [&body](QByteArray &out) { json::encodeTo(out, body); });
     const Frame frame = co_await response;
     if (frame.status() == 1)
-        throw VeskException(_clean(frame.text()));
+        throw VeskException(withoutPermissionDenied(frame.text()));
     co_return json::parseObject(frame.payload());
 }
 
@@ -120,7 +117,7 @@ void VeskClient::flushOutput(bool now) {
 }
 
 void VeskClient::close() {
-    _shutdown(QStringLiteral("Disconnected."));
+    shutdown(QStringLiteral("Disconnected."));
 }
 
 QCoro::Task<void> VeskClient::whenClosed() {
@@ -140,7 +137,7 @@ void VeskClient::readAvailable() {
     // were handed out.
     bool open = true;
     while (open && m_socket->bytesAvailable() > 0)
-        open = _onData(m_socket->read(m_socket->bytesAvailable()));
+        open = onData(m_socket->read(m_socket->bytesAvailable()));
     if (!self)
         return;
     --m_readDepth;
@@ -149,7 +146,7 @@ void VeskClient::readAvailable() {
         --m_inSocketSignal;
 }
 
-bool VeskClient::_onData(const QByteArray &chunk) {
+bool VeskClient::onData(const QByteArray &chunk) {
     QPointer<VeskClient> self(this);
     // One frame at a time from the codec: a resumed caller may run a nested
     // event loop in which the client reads again (on an error or a hang-up),
@@ -172,7 +169,7 @@ bool VeskClient::_onData(const QByteArray &chunk) {
     }
     if (const auto &fault = m_codec.fault()) {
         // Whoever listens to closed() may destroy this client.
-        _shutdown(QStringLiteral("Connection error: %1.").arg(*fault));
+        shutdown(QStringLiteral("Connection error: %1.").arg(*fault));
         return false;
     }
     return !m_closed;
@@ -186,15 +183,15 @@ void VeskClient::onSocketError(QAbstractSocket::SocketError error) {
     readAvailable();
     if (self && !m_closed) {
         if (error == QAbstractSocket::RemoteHostClosedError)
-            _shutdown(QStringLiteral("The server closed the connection."));
+            shutdown(QStringLiteral("The server closed the connection."));
         else
-            _shutdown(QStringLiteral("Connection error: %1").arg(m_socket->errorString()));
+            shutdown(QStringLiteral("Connection error: %1").arg(m_socket->errorString()));
     }
     if (self)
         --m_inSocketSignal;
 }
 
-void VeskClient::_shutdown(const QString &message) {
+void VeskClient::shutdown(const QString &message) {
     if (m_closed)
         return;
     m_closed = true;
@@ -220,7 +217,7 @@ void VeskClient::_shutdown(const QString &message) {
     emit closed(message);
 }
 
-QString _changed(const QString &host, int port, const QString &fingerprint) {
+QString certificateChangedMessage(const QString &host, int port, const QString &fingerprint) {
     return QStringLiteral(
                "The certificate of %1 is not the one trusted before (it is now %2). If its "
                "certificate was renewed, forget this server in the recent connections and "

@@ -25,7 +25,7 @@ namespace vesk {
 // order it received requests, so every response completes the oldest request
 // still waiting. Pushed notifications (status 9) answer no request and go to
 // the notification() signal. The connection ends in exactly one place,
-// _shutdown, with the first reason given; after it every request fails with
+// shutdown, with the first reason given; after it every request fails with
 // "Not connected.".
 class VeskClient : public QObject {
     Q_OBJECT
@@ -51,7 +51,7 @@ public:
     // Sends one request frame and returns the future of its response. The
     // entry is queued before anything is written, so a response can never
     // arrive ahead of it.
-    Pending<Frame> _call(quint16 opcode, QByteArrayView payload = {});
+    Pending<Frame> call(quint16 opcode, QByteArrayView payload = {});
 
     // A text command; error lines are returned flagged, not raised.
     QCoro::Task<ExecResult> exec(QString command);
@@ -94,8 +94,8 @@ private:
     void flushOutput(bool now);
     // Cuts the frames out of a received chunk; false when the client closed
     // or went away meanwhile.
-    bool _onData(const QByteArray &chunk);
-    void _shutdown(const QString &message);
+    bool onData(const QByteArray &chunk);
+    void shutdown(const QString &message);
     void readAvailable();
     void onSocketError(QAbstractSocket::SocketError error);
 
@@ -116,6 +116,6 @@ private:
 };
 
 // The message for a server whose certificate is not the one pinned.
-QString _changed(const QString &host, int port, const QString &fingerprint);
+QString certificateChangedMessage(const QString &host, int port, const QString &fingerprint);
 
 } // namespace vesk

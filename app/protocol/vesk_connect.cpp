@@ -101,7 +101,7 @@ QCoro::Task<std::unique_ptr<VeskClient>> VeskClient::connect(QString host, int p
             const OpenFailure f = **failure;
             if (f.handshake) {
                 if (seen && pinned && !sameFingerprint(*seen, *pinned))
-                    throw VeskException(_changed(host, port, *seen));
+                    throw VeskException(certificateChangedMessage(host, port, *seen));
                 throw VeskException(QStringLiteral("Cannot open an encrypted connection to %1 (%2). Is TLS on in "
                                                    "that VazaRI (veskdb tls)?")
                                         .arg(address, f.reason));
@@ -121,7 +121,7 @@ QCoro::Task<std::unique_ptr<VeskClient>> VeskClient::connect(QString host, int p
             // Held to the pin even when a public authority vouches for the
             // certificate: a pinned server must present the same one.
             if (!connectionFingerprint || !sameFingerprint(*connectionFingerprint, *pinned))
-                throw VeskException(_changed(host, port, connectionFingerprint.value_or(QStringLiteral("?"))));
+                throw VeskException(certificateChangedMessage(host, port, connectionFingerprint.value_or(QStringLiteral("?"))));
         } else if (handlerConsulted) {
             const bool trusted = askTrust ? co_await askTrust(seen.value_or(QStringLiteral("?"))) : false;
             if (!trusted)
@@ -136,7 +136,7 @@ QCoro::Task<std::unique_ptr<VeskClient>> VeskClient::connect(QString host, int p
     client->m_fingerprint = connectionFingerprint;
 
     try {
-        const Frame hello = co_await client->_call(1).withTimeout(helloTimeoutMs);
+        const Frame hello = co_await client->call(1).withTimeout(helloTimeoutMs);
         const QString reply = hello.text();
         const QString first = reply.section(u'\n', 0, 0);
         if (!first.startsWith(u"VazaRI"))
@@ -147,9 +147,9 @@ QCoro::Task<std::unique_ptr<VeskClient>> VeskClient::connect(QString host, int p
             QByteArray payload = user.toUtf8();
             payload.append('\0');
             payload.append(password.toUtf8());
-            const Frame answer = co_await client->_call(2, payload);
+            const Frame answer = co_await client->call(2, payload);
             if (answer.status() != 0)
-                throw VeskException(_clean(answer.text()));
+                throw VeskException(withoutPermissionDenied(answer.text()));
         }
     } catch (const PendingTimeout &) {
         client->close();

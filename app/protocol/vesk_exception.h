@@ -19,4 +19,12 @@ private:
     QByteArray m_utf8;
 };
 
+// The failure of a request made with no open connection.
+inline QString notConnectedMessage() {
+    return QStringLiteral("Not connected.");
+}
+inline VeskException notConnected() {
+    return VeskException(notConnectedMessage());
+}
+
 } // namespace vesk

@@ -1,5 +1,6 @@
 #include "screens/vesk_studio_app_state.h"
 
+#include "protocol/detached.h"
 #include "state/trusted_servers.h"
 
 #include <exception>
@@ -69,7 +70,7 @@ QCoro::Task<std::unique_ptr<Session>> VeskStudioAppState::connectToServer(Connec
     co_return session;
 }
 
-void VeskStudioAppState::_attach(std::unique_ptr<Session> session) {
+void VeskStudioAppState::attach(std::unique_ptr<Session> session) {
     if (!session)
         return;
     std::unique_ptr<Session> previous = std::move(m_session);
@@ -77,22 +78,22 @@ void VeskStudioAppState::_attach(std::unique_ptr<Session> session) {
     ++m_live;
     setNotice({});
     emit sessionChanged();
-    _watch(this, m_session.get());
+    startDetached(watchSession(this, m_session.get()));
     // Attaching over a session never happens through the screens; should it,
     // the replaced one is still closed and disposed like any other.
     if (previous)
-        _release(this, std::move(previous));
+        startDetached(releaseSession(this, std::move(previous)));
 }
 
-void VeskStudioAppState::_disconnect() {
+void VeskStudioAppState::disconnectSession() {
     if (!m_session)
         return;
     std::unique_ptr<Session> session = std::move(m_session);
     emit sessionChanged();
-    _release(this, std::move(session));
+    startDetached(releaseSession(this, std::move(session)));
 }
 
-QCoro::Task<void> VeskStudioAppState::_switchServer(ConnectRequest request) {
+QCoro::Task<void> VeskStudioAppState::switchServer(ConnectRequest request) {
     QPointer<VeskStudioAppState> self(this);
     std::unique_ptr<Session> fresh = co_await connectToServer(std::move(request));
     if (!self) {
@@ -101,17 +102,17 @@ QCoro::Task<void> VeskStudioAppState::_switchServer(ConnectRequest request) {
         co_return;
     }
     std::unique_ptr<Session> old = std::move(m_session);
-    _attach(std::move(fresh));
+    attach(std::move(fresh));
     if (old)
-        co_await _release(self, std::move(old));
+        co_await releaseSession(self, std::move(old));
 }
 
-QCoro::Task<void> VeskStudioAppState::_watch(QPointer<VeskStudioAppState> self,
-                                             QPointer<Session> session) {
+QCoro::Task<void> VeskStudioAppState::watchSession(QPointer<VeskStudioAppState> self,
+                                                   QPointer<Session> session) {
     if (!session)
         co_return;
     co_await session->client()->whenClosed();
-    // A session dropped by _disconnect or replaced by _switchServer is no
+    // A session dropped by disconnectSession or replaced by switchServer is no
     // longer current here; only the end of the current one is a loss.
     if (!self || !session || self->m_session.get() != session.data())
         co_return;
@@ -122,8 +123,8 @@ QCoro::Task<void> VeskStudioAppState::_watch(QPointer<VeskStudioAppState> self,
     self->disposeSession(std::move(lost));
 }
 
-QCoro::Task<void> VeskStudioAppState::_release(QPointer<VeskStudioAppState> self,
-                                               std::unique_ptr<Session> session) {
+QCoro::Task<void> VeskStudioAppState::releaseSession(QPointer<VeskStudioAppState> self,
+                                                     std::unique_ptr<Session> session) {
     co_await session->disconnect();
     if (self) {
         self->disposeSession(std::move(session));

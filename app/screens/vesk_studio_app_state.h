@@ -27,7 +27,7 @@ struct ConnectRequest {
 // The state of the application root (VeskStudioApp): the one current session
 // or none, and the notice left by a lost connection. The only place where
 // sessions are created, replaced and dropped; each one it attached is
-// disposed exactly once, by _disconnect, by _switchServer for the session it
+// disposed exactly once, by disconnectSession, by switchServer for the session it
 // replaces, or when its connection is lost.
 class VeskStudioAppState : public QObject {
     Q_OBJECT
@@ -51,14 +51,14 @@ public:
 
     // Makes the session current, clears the notice and watches for the end of
     // its connection.
-    void _attach(std::unique_ptr<Session> session);
+    void attach(std::unique_ptr<Session> session);
     // Drops the current session: the connect screen returns at once, without
     // a notice; then the session is disconnected and disposed.
-    Q_INVOKABLE void _disconnect();
+    Q_INVOKABLE void disconnectSession();
     // Connects and loads another server while the current session stays, then
     // swaps the new one in at once and closes the old one. A failure goes back
     // to the caller and leaves the current session as it was.
-    QCoro::Task<void> _switchServer(ConnectRequest request);
+    QCoro::Task<void> switchServer(ConnectRequest request);
 
     Session *session() const { return m_session.get(); }
     QList<QObject *> sessions() const;
@@ -76,9 +76,10 @@ signals:
     void sessionDisposed(const QString &address);
 
 private:
-    static QCoro::Task<void> _watch(QPointer<VeskStudioAppState> self, QPointer<Session> session);
-    static QCoro::Task<void> _release(QPointer<VeskStudioAppState> self,
-                                      std::unique_ptr<Session> session);
+    static QCoro::Task<void> watchSession(QPointer<VeskStudioAppState> self,
+                                          QPointer<Session> session);
+    static QCoro::Task<void> releaseSession(QPointer<VeskStudioAppState> self,
+                                            std::unique_ptr<Session> session);
     void disposeSession(std::unique_ptr<Session> session);
     void setNotice(const QString &notice);
 

@@ -143,8 +143,7 @@ private:
 
     VeskClient &client() {
         if (!m_client || m_client->isClosed())
-            throw VeskException(m_client ? m_client->closeReason()
-                                         : QStringLiteral("Not connected."));
+            throw VeskException(m_client ? m_client->closeReason() : notConnectedMessage());
         return *m_client;
     }
 

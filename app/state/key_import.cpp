@@ -160,8 +160,8 @@ QCoro::Task<ImportOutcome> importKeys(VeskClient *client, ImportMode mode, bool 
                 continue;
             }
             if (!connection || connection->isClosed()) {
-                lost = std::make_exception_ptr(VeskException(
-                    connection ? connection->closeReason() : QStringLiteral("Not connected.")));
+                lost = std::make_exception_ptr(
+                    VeskException(connection ? connection->closeReason() : notConnectedMessage()));
                 break;
             }
             entry.call = connection->api(std::move(*put.request));

@@ -1,6 +1,7 @@
 #include "state/session.h"
 
 #include "protocol/addresses.h"
+#include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
 #include "state/session_replies.h"
 
@@ -32,8 +33,9 @@ Session::Session(std::unique_ptr<VeskClient> client, QString host, int port, Ses
                  QObject *parent)
     : QObject(parent), m_client(std::move(client)), m_host(host.trimmed()), m_port(port),
       m_banner(m_client->banner()), m_tls(m_client->tls()), m_fingerprint(m_client->fingerprint()),
-      m_timings(timings), m_activity(new ActivityModel(this)) {
-    m_subscription = connect(m_client.get(), &VeskClient::notification, this, &Session::_onEvent);
+      m_timings(timings), m_activity(new ActivityModel(this)),
+      m_workspaceList(new WorkspaceList(this)) {
+    m_subscription = connect(m_client.get(), &VeskClient::notification, this, &Session::onEvent);
 }
 
 Session::~Session() {
@@ -71,6 +73,7 @@ QCoro::Task<void> Session::load() {
         throw;
     }
     m_workspaces = std::move(workspaces);
+    m_workspaceList->setRows(m_workspaces);
 
     if (inWorkspace()) {
         // What the server answers does not matter; only a lost connection does.
@@ -128,7 +131,7 @@ void Session::startHealthCheck() {
     if (m_disposed)
         return;
     // Runs on by itself; the check guards its own session.
-    checkHealth();
+    startDetached(checkHealth());
 }
 
 QCoro::Task<void> Session::checkHealth() {
@@ -142,7 +145,7 @@ QCoro::Task<void> Session::checkHealth() {
         const replies::Health health = replies::readStats(stats);
 
         const double f = health.fragmentation;
-        _alert(QStringLiteral("frag"), f >= 0.3, [&] {
+        raiseAlert(QStringLiteral("frag"), f >= 0.3, [&] {
             return ActivityItem::make(
                 QStringLiteral("warning"),
                 QStringLiteral("Disk fragmentation is %1%").arg(std::round(f * 100), 0, 'f', 0),
@@ -159,7 +162,7 @@ QCoro::Task<void> Session::checkHealth() {
         }
         m_checksumErrors = health.checksumErrors;
 
-        _alert(QStringLiteral("link"), health.linkDown(), [&] {
+        raiseAlert(QStringLiteral("link"), health.linkDown(), [&] {
             return ActivityItem::make(
                 QStringLiteral("danger"), QStringLiteral("Replication link is down"),
                 QStringLiteral("Master %1: %2")
@@ -168,33 +171,33 @@ QCoro::Task<void> Session::checkHealth() {
         });
 
         const qint64 lag = health.replicationLag;
-        _alert(QStringLiteral("lag"), lag > 1000, [&] {
+        raiseAlert(QStringLiteral("lag"), lag > 1000, [&] {
             return ActivityItem::make(
                 QStringLiteral("warning"),
                 QStringLiteral("A replica is %1 operations behind").arg(lag),
                 QStringLiteral("Check the network between the master and its replicas."));
         });
 
-        _alert(QStringLiteral("compact"), health.compactError.has_value(), [&] {
+        raiseAlert(QStringLiteral("compact"), health.compactError.has_value(), [&] {
             return ActivityItem::make(QStringLiteral("warning"),
                                       QStringLiteral("Automatic compaction failed"),
                                       *health.compactError);
         });
 
         if (isAdmin())
-            co_await _checkSecurity();
+            co_await checkSecurity();
     } catch (const VeskException &) {
         // A refused request, a lost connection or a malformed reply: nothing
         // to tell the user; the next tick tries again.
     }
 }
 
-QCoro::Task<void> Session::_checkSecurity() {
+QCoro::Task<void> Session::checkSecurity() {
     QPointer<Session> self(this);
     const bj::object users = co_await m_client->api(request("users"));
     if (!self || m_disposed)
         co_return;
-    _alert(QStringLiteral("open-admin"), replies::hasOpenAdmin(users), [] {
+    raiseAlert(QStringLiteral("open-admin"), replies::hasOpenAdmin(users), [] {
         return ActivityItem::make(
             QStringLiteral("info"), QStringLiteral("The \"vesk\" administrator has no password"),
             QStringLiteral("Fine on your own computer. Before sharing the server, set one in the "
@@ -218,7 +221,8 @@ QCoro::Task<void> Session::_checkSecurity() {
     }
 }
 
-void Session::_alert(const QString &key, bool active, const std::function<ActivityItem()> &make) {
+void Session::raiseAlert(const QString &key, bool active,
+                         const std::function<ActivityItem()> &make) {
     if (!active) {
         m_activeAlerts.remove(key);
         return;
@@ -229,7 +233,7 @@ void Session::_alert(const QString &key, bool active, const std::function<Activi
     record(make());
 }
 
-void Session::_onEvent(const QString &text) {
+void Session::onEvent(const QString &text) {
     if (m_disposed)
         return;
     m_lastEvent = text;
@@ -293,14 +297,6 @@ void Session::notify() {
 
 QString Session::address() const {
     return serverLabel(m_host, m_port);
-}
-
-QVariantList Session::workspaceValues() const {
-    QVariantList values;
-    values.reserve(m_workspaces.size());
-    for (const WorkspaceInfo &info : m_workspaces)
-        values.append(QVariant::fromValue(info));
-    return values;
 }
 
 bool Session::isAdmin() const {

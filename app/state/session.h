@@ -6,6 +6,7 @@
 #include "state/activity_item.h"
 #include "state/activity_model.h"
 #include "state/workspace_info.h"
+#include "state/workspace_list.h"
 
 #include <QObject>
 #include <QSet>
@@ -59,9 +60,9 @@ class Session : public QObject {
     Q_PROPERTY(bool replica READ replica NOTIFY changed)
     Q_PROPERTY(bool authRequired READ authRequired NOTIFY changed)
     Q_PROPERTY(QString version READ version NOTIFY changed)
-    // The reachable workspaces as a list of WorkspaceInfo values (for views;
-    // C++ reads workspaces()).
-    Q_PROPERTY(QVariantList workspaces READ workspaceValues NOTIFY changed)
+    // The reachable workspaces as a list model, kept by name across reloads
+    // (for views; C++ reads workspaces()).
+    Q_PROPERTY(vesk::WorkspaceList *workspaces READ workspaceList CONSTANT)
 
     // Live state.
     Q_PROPERTY(int revision READ revision NOTIFY changed)
@@ -105,7 +106,7 @@ public:
     QCoro::Task<void> checkHealth();
     // The administrator part of a check: an open built-in administrator and
     // new failed logins. Throws VeskException when a request fails.
-    QCoro::Task<void> _checkSecurity();
+    QCoro::Task<void> checkSecurity();
 
     // Raises the revision by one and notifies.
     Q_INVOKABLE void touch();
@@ -138,7 +139,7 @@ public:
     bool authRequired() const { return m_authRequired; }
     QString version() const { return m_version; }
     const QList<WorkspaceInfo> &workspaces() const { return m_workspaces; }
-    QVariantList workspaceValues() const;
+    WorkspaceList *workspaceList() const { return m_workspaceList; }
 
     int revision() const { return m_revision; }
     std::optional<QString> lastEvent() const { return m_lastEvent; }
@@ -168,10 +169,10 @@ signals:
     void changed();
 
 private:
-    void _onEvent(const QString &text);
+    void onEvent(const QString &text);
     // Keeps one alert per key and episode: raised when the condition becomes
     // true, silent while it stays true, ready again once it was false.
-    void _alert(const QString &key, bool active, const std::function<ActivityItem()> &make);
+    void raiseAlert(const QString &key, bool active, const std::function<ActivityItem()> &make);
     void notify();
     void startHealthCheck();
 
@@ -196,6 +197,7 @@ private:
     int m_revision = 0;
     std::optional<QString> m_lastEvent;
     ActivityModel *m_activity;
+    WorkspaceList *m_workspaceList;
     int m_unreadAlerts = 0;
     qint64 m_checksumErrors = 0;
     std::optional<int> m_failedLogins;

@@ -8,7 +8,7 @@ namespace tone {
 Q_NAMESPACE
 
 // What a text, an icon or a mark means. State classes say this and never a
-// colour; the theme gives each tone its colour (colorOf, VeskColors.ofTone).
+// colour; the theme gives each tone its colour (colorOfTone in theme.h, VeskColors.ofTone in QML).
 enum class Tone {
     Neutral, // ordinary text
     Muted,   // secondary: a caption, an inactive icon

@@ -62,9 +62,9 @@ Item {
         anchors.fill: parent
         radius: 20
         direction: GradientRect.Diagonal
-        from: "#9E141B2A"
-        to: "#C20A0E15"
-        borderColor: "#1FFFFFFF"
+        from: VeskColors.glassFrom
+        to: VeskColors.glassTo
+        borderColor: VeskColors.glassBorder
         borderWidth: 1
     }
 

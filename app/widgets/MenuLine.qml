@@ -4,7 +4,7 @@ import Vesk.App
 
 // One line of a VeskMenu: a header, a divider, or an item with its icon,
 // label and optional tag. The entry is a plain object: kind ("header",
-// "divider" or "item"), label, and for items name, icon, iconColor, tag,
+// "divider" or "item"), label, and for items name, icon, iconTone, tag,
 // current and mono. Items are named after what they stand for
 // (menu_disconnect, menu_workspace_default), headers and dividers after their
 // kind.
@@ -91,7 +91,7 @@ Item {
         Icon {
             name: line.entry.icon ?? ""
             size: 17
-            color: line.entry.iconColor ?? VeskColors.textMuted
+            color: line.entry.iconTone !== undefined ? VeskColors.ofTone(line.entry.iconTone) : VeskColors.textMuted
         }
         Text {
             objectName: "menuLabel"

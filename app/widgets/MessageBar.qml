@@ -40,7 +40,7 @@ Item {
         anchors.topMargin: 4
         glowRadius: 16
         cornerRadius: 10 + glowRadius
-        color: "#88000000"
+        color: VeskColors.messageShadow
     }
     Rectangle {
         id: box

@@ -15,7 +15,7 @@ Item {
         glowRadius: 14
         spread: 0.1
         cornerRadius: 14 + glowRadius
-        color: "#66000000"
+        color: VeskColors.panelShadow
     }
 
     Rectangle {
@@ -25,8 +25,8 @@ Item {
         border.color: VeskColors.border
         border.width: 1
         gradient: Gradient {
-            GradientStop { position: 0; color: "#111620" }
-            GradientStop { position: 1; color: "#0B0F16" }
+            GradientStop { position: 0; color: VeskColors.panelTop }
+            GradientStop { position: 1; color: VeskColors.panelBottom }
         }
 
         Rectangle {
@@ -37,9 +37,9 @@ Item {
             height: Math.max(1, parent.height * 0.015)
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: "#00FFFFFF" }
-                GradientStop { position: 0.5; color: "#14FFFFFF" }
-                GradientStop { position: 1; color: "#00FFFFFF" }
+                GradientStop { position: 0; color: VeskColors.sheenClear }
+                GradientStop { position: 0.5; color: VeskColors.sheen }
+                GradientStop { position: 1; color: VeskColors.sheenClear }
             }
         }
     }

@@ -23,7 +23,7 @@ Item {
         clip: true
         Rectangle {
             anchors.fill: parent
-            color: "#121824"
+            color: VeskColors.skeleton
         }
         Rectangle {
             id: band
@@ -31,11 +31,11 @@ Item {
             height: parent.height
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: "#00121824" }
-                GradientStop { position: 0.35; color: "#00121824" }
-                GradientStop { position: 0.5; color: "#1D2533" }
-                GradientStop { position: 0.65; color: "#00121824" }
-                GradientStop { position: 1; color: "#00121824" }
+                GradientStop { position: 0; color: VeskColors.skeletonClear }
+                GradientStop { position: 0.35; color: VeskColors.skeletonClear }
+                GradientStop { position: 0.5; color: VeskColors.skeletonShine }
+                GradientStop { position: 0.65; color: VeskColors.skeletonClear }
+                GradientStop { position: 1; color: VeskColors.skeletonClear }
             }
             NumberAnimation on x {
                 from: -skeleton.width

@@ -96,7 +96,7 @@ Popup {
             anchors.topMargin: 6
             glowRadius: 18
             cornerRadius: 10 + glowRadius
-            color: "#AA000000"
+            color: VeskColors.menuShadow
         }
         Rectangle {
             id: card

@@ -94,8 +94,8 @@ void VeskMarkPainter::paint(QPainter &painter, const QSizeF &size, qreal pixelRa
     const Canvas canvas{size, pixelRatio, unit};
     if (m_glow)
         paintGlow(painter, canvas);
-    _cylinder(painter, canvas);
-    _letter(painter, canvas);
+    paintCylinder(painter, canvas);
+    paintLetter(painter, canvas);
     painter.restore();
 }
 
@@ -110,7 +110,7 @@ void VeskMarkPainter::paintGlow(QPainter &painter, const Canvas &canvas) const {
     });
 }
 
-void VeskMarkPainter::_cylinder(QPainter &painter, const Canvas &canvas) const {
+void VeskMarkPainter::paintCylinder(QPainter &painter, const Canvas &canvas) const {
     // The body: the side between the two ellipses, closed by the bottom one.
     QPainterPath body;
     body.addRect(QRectF(bodyLeft, topY, bodyWidth, bottomY - topY));
@@ -159,7 +159,7 @@ void VeskMarkPainter::_cylinder(QPainter &painter, const Canvas &canvas) const {
     painter.drawEllipse(top);
 }
 
-void VeskMarkPainter::_letter(QPainter &painter, const Canvas &canvas) const {
+void VeskMarkPainter::paintLetter(QPainter &painter, const Canvas &canvas) const {
     const QPainterPath outline = letterOutline();
     blurredLayer(painter, canvas, 3, [&outline](QPainter &p) {
         p.setPen(Qt::NoPen);

@@ -31,8 +31,8 @@ public:
 
 private:
     void paintGlow(QPainter &painter, const Canvas &canvas) const;
-    void _cylinder(QPainter &painter, const Canvas &canvas) const;
-    void _letter(QPainter &painter, const Canvas &canvas) const;
+    void paintCylinder(QPainter &painter, const Canvas &canvas) const;
+    void paintLetter(QPainter &painter, const Canvas &canvas) const;
 
     bool m_glow;
 };

@@ -1,5 +1,7 @@
 #include "widgets/charts_changes.h"
 
+#include "theme.h"
+
 #include <QSGGeometryNode>
 
 #include <algorithm>
@@ -9,10 +11,10 @@ namespace vesk {
 
 namespace {
 
-constexpr QRgb barBottom = 0xFF1E63D6;
-constexpr QRgb barTop = 0xFF63CBFF;
-constexpr QRgb trackColor = 0x06FFFFFF; // white at 2.5 %
-constexpr QRgb gridColor = 0xFF1F2735;
+constexpr QRgb barBottom = palette::chartBarBottom;
+constexpr QRgb barTop = palette::chartBarTop;
+constexpr QRgb trackColor = palette::chartTrack;
+constexpr QRgb gridColor = palette::chartGrid;
 
 void setUpAnimation(QVariantAnimation &animation, int ms) {
     animation.setStartValue(0.0);

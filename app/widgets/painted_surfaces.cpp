@@ -71,7 +71,7 @@ void BackdropGlows::setIntensity(qreal intensity) {
 
 void BackdropGlows::paint(QPainter *painter) {
     const qreal w = width(), h = height();
-    painter->fillRect(boundingRect(), QColor(0xFF05070B));
+    painter->fillRect(boundingRect(), QColor::fromRgba(palette::backdrop));
     struct Glow {
         qreal x, y, radius;
         QRgb colour;
@@ -81,9 +81,9 @@ void BackdropGlows::paint(QPainter *painter) {
     // so the glows keep their shape on wide and tall windows.
     const qreal scale = std::max(w, h);
     const Glow glows[] = {
-        {-0.08 * w, -0.12 * h, 0.62 * scale, 0xFF2F7BEA, 0.16},
-        {1.02 * w, -0.04 * h, 0.50 * scale, 0xFF3A9DFF, 0.13},
-        {0.62 * w, 1.16 * h, 0.58 * scale, 0xFF1D5FD0, 0.15},
+        {-0.08 * w, -0.12 * h, 0.62 * scale, palette::backdropGlowLeft, 0.16},
+        {1.02 * w, -0.04 * h, 0.50 * scale, palette::backdropGlowRight, 0.13},
+        {0.62 * w, 1.16 * h, 0.58 * scale, palette::backdropGlowBottom, 0.15},
     };
     painter->setPen(Qt::NoPen);
     for (const Glow &g : glows) {

@@ -55,7 +55,7 @@ void waitingRequestsMemory(benchmark::State &state) {
         std::vector<Pending<Frame>> waiting;
         waiting.reserve(waitingRequests);
         for (int i = 0; i < waitingRequests; ++i)
-            waiting.push_back(client->_call(8, request));
+            waiting.push_back(client->call(8, request));
         // Once the peer has every request, nothing of them sits in the
         // socket's write buffer: what remains is the waiting itself.
         while (*received < expected)

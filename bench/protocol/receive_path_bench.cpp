@@ -35,7 +35,7 @@ void receivePath(benchmark::State &state, int payloadSize) {
         state.PauseTiming();
         waiting.clear();
         for (qsizetype i = 0; i < count; ++i)
-            waiting.push_back(client->_call(3, request));
+            waiting.push_back(client->call(3, request));
         peer.go();
         peer.waitSent();
         state.ResumeTiming();

@@ -4,7 +4,12 @@
 // the sample data. Runs alternate between the two programs so that load on
 // the machine weighs on both alike; medians are compared.
 //
-//   startup_bench VESK_STUDIO MINIMAL_WINDOW [RUNS]
+// vesk_studio is measured through startup_probe, the same start-up with the
+// probe's prints added (the shipped program reads nothing at start); both
+// programs are started with "frame" or "connect PORT", which the minimal
+// window ignores.
+//
+//   startup_bench STARTUP_PROBE MINIMAL_WINDOW [RUNS]
 
 #include "common/bench_figures.h"
 #include "devserver/dev_server.h"
@@ -35,17 +40,16 @@ qint64 steadyNs() {
 
 std::optional<Probe> run(const QString &program, const QString &mode, quint16 port) {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VESK_STUDIO_PROBE"), mode);
-    env.insert(QStringLiteral("VESK_STUDIO_CONNECT_PORT"), QString::number(port));
-    process.setProcessEnvironment(env);
+    QStringList arguments{mode};
+    if (mode == QLatin1String("connect"))
+        arguments << QString::number(port);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     const qint64 started = steadyNs();
-    process.start(program, {});
+    process.start(program, arguments);
     loop.exec(); // the development server in this process answers meanwhile
     if (process.state() != QProcess::NotRunning) {
         process.kill();
@@ -73,7 +77,7 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: startup_bench VESK_STUDIO MINIMAL_WINDOW [RUNS]\n");
+        std::fprintf(stderr, "usage: startup_bench STARTUP_PROBE MINIMAL_WINDOW [RUNS]\n");
         return 2;
     }
     const QString studio = args.at(1);

@@ -65,7 +65,7 @@ class BrowserViewTest : public QObject {
         if (!session->inWorkspace())
             vesk::waitFor(session->switchWorkspace(QStringLiteral("default")));
         m_session = session.get();
-        w().app()->_attach(std::move(session));
+        w().app()->attach(std::move(session));
         QTRY_VERIFY(browser() != nullptr);
         QTRY_COMPARE(browser()->body(), QStringLiteral("rows"));
     }

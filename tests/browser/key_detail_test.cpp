@@ -7,11 +7,11 @@
 #include "screens/browser/key_detail_state.h"
 #include "screens/browser/new_key_state.h"
 #include "screens/server_fixture.h"
-#include "screens/shell/text_prompt.h"
 #include "screens/vesk_studio_app_state.h"
 #include "support/devserver_raw_client.h"
 #include "widgets/dialog_host.h"
 #include "widgets/message_host.h"
+#include "widgets/text_prompt.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -347,7 +347,7 @@ private slots:
         QSignalSpy gone(detail.get(), &KeyDetailState::gone);
         QSignalSpy shown(f.mount.messages, &MessageHost::changed);
         answerPrompt(detail.get(), answer, true);
-        vesk::waitFor(detail->_rename());
+        vesk::waitFor(detail->renameTask());
         QCOMPARE(f.mount.messages->text(), message);
         if (newName.isEmpty()) {
             QCOMPARE(renamed.size(), 0);
@@ -389,7 +389,7 @@ private slots:
         const QString stored = compact(f.stored("session:91bc").at("value"));
         detail->edited(QStringLiteral("{\"edited\": true}"));
         answerPrompt(detail.get(), typed, false);
-        vesk::waitFor(detail->_expiry());
+        vesk::waitFor(detail->expiryTask());
         QCOMPARE(f.mount.messages->text(), message);
         const bj::object after = f.stored("session:91bc");
         QCOMPARE(compact(after.at("value")), stored);
@@ -511,7 +511,7 @@ private slots:
         dialog.chooseKind(kind);
         dialog.setValueText(value);
         dialog.setExpiryText(expiry);
-        const std::optional<QString> created = vesk::waitFor(dialog._create());
+        const std::optional<QString> created = vesk::waitFor(dialog.createTask());
         QVERIFY(!dialog.creating());
         QCOMPARE(dialog.errorText(), error);
         if (!error.isEmpty()) {

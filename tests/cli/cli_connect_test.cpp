@@ -221,8 +221,9 @@ private slots:
             vesk.run(at(peer) + QStringList{"--tls", "--trust-new", "exec", "stats"});
         QCOMPARE(run.exitCode, 3);
         QCOMPARE(run.lastErrLine(),
-                 vesk::_changed("127.0.0.1", peer.serverPort(),
-                                vesk::certificateFingerprint(m_certificate.certificate.toDer())));
+                 vesk::certificateChangedMessage(
+                     "127.0.0.1", peer.serverPort(),
+                     vesk::certificateFingerprint(m_certificate.certificate.toDer())));
         QCOMPARE(vesk::TrustedServers::fingerprintOf("127.0.0.1", peer.serverPort()), stale);
     }
 

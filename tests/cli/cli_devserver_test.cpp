@@ -6,6 +6,7 @@
 #include "protocol/json.h"
 #include "protocol/vesk_client.h"
 #include "state/trusted_servers.h"
+#include "support/dev_server_start.h"
 #include "vesk_process.h"
 
 #include <QFile>
@@ -16,15 +17,6 @@
 using namespace vesk::test;
 
 namespace {
-
-std::unique_ptr<DevServer> startServer(DevServer::Options options = {}) {
-    options.port = 0;
-    options.debugCommands = true;
-    auto server = std::make_unique<DevServer>(options);
-    if (!server->listen())
-        qFatal("development server: %s", qPrintable(server->errorString()));
-    return server;
-}
 
 QStringList at(const DevServer &server) {
     return {"--host", "127.0.0.1", "--port", QString::number(server.port())};
@@ -46,7 +38,7 @@ class CliDevServerTest : public QObject {
 
 private slots:
     void execAndApiRoundTrip() {
-        auto server = startServer();
+        auto server = startDebugServer();
         VeskProcess vesk;
         const VeskRun put = vesk.run(
             at(*server) + QStringList{"exec", R"(put greeting {"text": "héllo", "n": [1, 2]})"});
@@ -76,7 +68,7 @@ private slots:
     }
 
     void runScriptChangesTheData() {
-        auto server = startServer();
+        auto server = startDebugServer();
         VeskProcess vesk;
         const QString good = writeFile(vesk, "seed.vsk",
                                        "# two keys\n"
@@ -105,7 +97,7 @@ private slots:
     }
 
     void watchPrintsPushedNotifications() {
-        auto server = startServer();
+        auto server = startDebugServer();
         // Another client keeps pushing; the watch sees whatever arrives after
         // it subscribed and stops at its count.
         std::unique_ptr<vesk::VeskClient> other = QCoro::waitFor(vesk::VeskClient::connect(
@@ -128,7 +120,7 @@ private slots:
     }
 
     void droppedConnectionDuringInteractiveInput() {
-        auto server = startServer();
+        auto server = startDebugServer();
         VeskProcess vesk;
         const VeskRun run = vesk.run(at(*server), "put a 1\ndebug drop\nput b 2\n");
         QCOMPARE(run.exitCode, 3);
@@ -139,7 +131,7 @@ private slots:
     void loginWithPasswordFromStandardInput() {
         DevServer::Options options;
         options.authRequired = true;
-        auto server = startServer(options);
+        auto server = startDebugServer(options);
         server->addAccount("ann", "Zq7-secret", "admin");
         VeskProcess vesk;
         const VeskRun ok = vesk.run(
@@ -159,7 +151,7 @@ private slots:
     void tlsTrustIsStoredAndPinned() {
         DevServer::Options options;
         options.tlsSelfSigned = true;
-        auto server = startServer(options);
+        auto server = startDebugServer(options);
         VeskProcess vesk;
         vesk.shareSettings();
         const VeskRun first =

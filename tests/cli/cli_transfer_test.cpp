@@ -5,6 +5,7 @@
 #include "dev_server.h"
 #include "protocol/json.h"
 #include "protocol/vesk_client.h"
+#include "support/dev_server_start.h"
 #include "vesk_process.h"
 
 #include <QFile>
@@ -16,16 +17,6 @@ using namespace vesk::test;
 namespace bj = vesk::json::bj;
 
 namespace {
-
-std::unique_ptr<DevServer> startServer() {
-    DevServer::Options options;
-    options.port = 0;
-    options.debugCommands = true;
-    auto server = std::make_unique<DevServer>(options);
-    if (!server->listen())
-        qFatal("development server: %s", qPrintable(server->errorString()));
-    return server;
-}
 
 QStringList at(const DevServer &server, const QString &workspace = {}) {
     QStringList arguments{"--host", "127.0.0.1", "--port", QString::number(server.port())};
@@ -79,7 +70,7 @@ class CliTransferTest : public QObject {
 
 private slots:
     void roundTripOfEveryKind() {
-        auto server = startServer();
+        auto server = startDebugServer();
         server->createWorkspace("source");
         server->createWorkspace("target");
         VeskProcess vesk;
@@ -156,7 +147,7 @@ private slots:
         QFETCH(QString, err);
         QFETCH(int, exitCode);
         QFETCH(QString, storedValue);
-        auto server = startServer();
+        auto server = startDebugServer();
         VeskProcess vesk;
         QCOMPARE(vesk.run(at(*server) + QStringList{"exec", "put old \"before\""}).exitCode, 0);
         const QString file =
@@ -171,7 +162,7 @@ private slots:
     }
 
     void malformedLinesAreSkippedOrStop() {
-        auto server = startServer();
+        auto server = startDebugServer();
         VeskProcess vesk;
         const QString file = writeFile(vesk, "bad.jsonl",
                                        "{\"key\":\"a\",\"type\":\"string\",\"value\":\"1\"}\n"
@@ -199,7 +190,7 @@ private slots:
     // A viewer may read but not write: every put is refused and said so,
     // and the connection stays up to the summary.
     void refusingServerIsSummed() {
-        auto server = startServer();
+        auto server = startDebugServer();
         server->addAccount("eve", "eve-pass-1", "viewer");
         server->grantAccess("eve", "default", "read");
         VeskProcess vesk;
@@ -227,7 +218,7 @@ private slots:
     void workspaceOption() {
         QFETCH(QString, workspace);
         QFETCH(int, exitCode);
-        auto server = startServer();
+        auto server = startDebugServer();
         VeskProcess vesk;
         const VeskRun run = vesk.run(at(*server, workspace) + QStringList{"export"});
         QCOMPARE(run.exitCode, exitCode);

@@ -5,6 +5,7 @@
 // tables the test fills, and records every request. Byte-level behaviour
 // (pushed notifications, hanging up mid-command) is scripted per command.
 
+#include "protocol/frame_encoder.h"
 #include "protocol/json.h"
 
 #include <QByteArray>
@@ -22,11 +23,7 @@
 namespace vesk::test {
 
 inline QByteArray responseFrame(quint16 status, QByteArrayView payload) {
-    QByteArray bytes(6, '\0');
-    qToBigEndian<quint32>(quint32(payload.size() + 2), bytes.data());
-    qToBigEndian<quint16>(status, bytes.data() + 4);
-    bytes.append(payload.data(), payload.size());
-    return bytes;
+    return encodeFrame(status, payload);
 }
 
 struct PeerRequest {

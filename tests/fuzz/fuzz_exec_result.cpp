@@ -57,7 +57,7 @@ int fuzzExecResult(const uint8_t *data, size_t size) {
     // Cleaning for display only ever removes a prefix.
     const QString cleaned = cleanError(result.errorText());
     VESK_FUZZ_CHECK(result.errorText().endsWith(cleaned));
-    VESK_FUZZ_CHECK(text.endsWith(_clean(text)));
+    VESK_FUZZ_CHECK(text.endsWith(withoutPermissionDenied(text)));
 
     // A line put back into a command as one argument: between quotes that it
     // does not contain, or refused.

@@ -158,30 +158,29 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("tip");
-        QTest::addColumn<uint>("color");
+        QTest::addColumn<Tone>("tone");
         QTest::newRow("plain to this computer shows nothing") << false << "localhost"
                                                               << "" << false << ""
                                                               << ""
-                                                              << "" << 0u;
+                                                              << "" << Tone::Muted;
         QTest::newRow("plain to 127.0.0.2 shows nothing") << false << "127.0.0.2"
                                                           << "" << false << ""
                                                           << ""
-                                                          << "" << 0u;
+                                                          << "" << Tone::Muted;
         QTest::newRow("plain to another computer")
             << false << "db.example.com"
             << "" << true << "Not encrypted"
             << "lock_open"
-            << "The connection is not encrypted" << uint(palette::warning);
-        QTest::newRow("tls with a fingerprint")
-            << true << "db.example.com"
-            << "AB:CD" << true << "Encrypted"
-            << "lock"
-            << "Certificate SHA-256: AB:CD" << uint(palette::success);
+            << "The connection is not encrypted" << Tone::Warning;
+        QTest::newRow("tls with a fingerprint") << true << "db.example.com"
+                                                << "AB:CD" << true << "Encrypted"
+                                                << "lock"
+                                                << "Certificate SHA-256: AB:CD" << Tone::Success;
         QTest::newRow("tls to this computer still shows")
             << true << "localhost"
             << "" << true << "Encrypted"
             << "lock"
-            << "Certificate SHA-256: -" << uint(palette::success);
+            << "Certificate SHA-256: -" << Tone::Success;
     }
     void encryption() {
         QFETCH(bool, tls);
@@ -192,7 +191,7 @@ private slots:
         QTEST(indicator.text, "text");
         QTEST(indicator.icon, "icon");
         QTEST(indicator.tip, "tip");
-        QTEST(uint(indicator.color), "color");
+        QTEST(indicator.tone, "tone");
     }
 
     void serverLineHasTwoSpacesAroundTheDot() {

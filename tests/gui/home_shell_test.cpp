@@ -11,6 +11,7 @@
 #include "screens/shell/workspace_switcher_state.h"
 #include "state/saved_connections.h"
 #include "support/devserver_process.h"
+#include "theme.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -21,13 +22,6 @@ using namespace vesk::test;
 namespace {
 
 constexpr auto localhost = "127.0.0.1";
-
-std::unique_ptr<DevServerProcess> startServer(QStringList arguments = {}) {
-    auto server = std::make_unique<DevServerProcess>(arguments << QStringLiteral("--demo"));
-    if (!server->start())
-        qFatal("%s", qPrintable(server->errorString()));
-    return server;
-}
 
 ConnectRequest requestTo(quint16 port, const QString &user = QStringLiteral("vesk"),
                          const QString &password = {}) {
@@ -66,7 +60,7 @@ class HomeShellTest : public QObject {
                            const QString &password = {}) {
         std::unique_ptr<Session> session = connectTo(port, user, password);
         Session *shown = session.get();
-        w.app()->_attach(std::move(session));
+        w.app()->attach(std::move(session));
         if (!QTest::qWaitFor([&] { return w.shows("homeShell") && shell(w); }, 5000))
             qFatal("the home shell did not appear");
         return shown;
@@ -206,7 +200,7 @@ private slots:
     void destinationsFollowTheRole() {
         QFETCH(QString, user);
         QFETCH(QString, password);
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         AppWindow w;
         signIn(w, server->port(), user, password);
         QTEST(navigation(w), "destinations");
@@ -218,7 +212,7 @@ private slots:
     }
 
     void aLoweredRoleOnUsersMovesToData() {
-        auto server = startServer({"--account", "boss:admin:boss-pw"});
+        auto server = startDemoServerProcess({"--account", "boss:admin:boss-pw"});
         AppWindow w;
         Session *session = signIn(w, server->port(), "boss", "boss-pw");
         w.click("nav_users");
@@ -236,7 +230,7 @@ private slots:
     }
 
     void screensKeepTheirStateAcrossNavigation() {
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         AppWindow w;
         signIn(w, server->port());
         QSignalSpy fades(shell(w), &HomeShellState::faded);
@@ -299,7 +293,7 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         QFETCH(QStringList, buttons);
-        auto server = startServer(serverArguments);
+        auto server = startDemoServerProcess(serverArguments);
         AppWindow w;
         Session *session = signIn(w, server->port(), user, password);
         QVERIFY(!session->inWorkspace());
@@ -354,7 +348,7 @@ private slots:
     void theWorkspaceMenuGroupsProjects() {
         QFETCH(QString, user);
         QFETCH(QString, password);
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         AppWindow w;
         signIn(w, server->port(), user, password);
         QObject *menu = openWorkspaceMenu(w);
@@ -363,7 +357,7 @@ private slots:
     }
 
     void choosingWorkspacesInTheMenu() {
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         AppWindow w;
         Session *session = signIn(w, server->port());
         QCOMPARE(w.textOf("currentWorkspace"), QStringLiteral("default"));
@@ -387,7 +381,7 @@ private slots:
 
         // A refusal is shown, and the session stays where it was.
         auto *switcher = named<WorkspaceSwitcherState>(w, "workspaceSwitcherState");
-        QVERIFY(!vesk::waitFor(switcher->_choose("nowhere")));
+        QVERIFY(!vesk::waitFor(switcher->chooseTask("nowhere")));
         QCOMPARE(message(w), QStringLiteral("no workspace named \"nowhere\""));
         QCOMPARE(session->workspace(), QStringLiteral("travel.hotels"));
     }
@@ -408,7 +402,7 @@ private slots:
     }
     void creatingAWorkspaceSendsTheTrimmedName() {
         QFETCH(QString, version);
-        auto server = startServer({"--version", version});
+        auto server = startDemoServerProcess({"--version", version});
         AppWindow w;
         Session *session = signIn(w, server->port());
 
@@ -435,7 +429,7 @@ private slots:
     }
 
     void aBlankNameCreatesNothing() {
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         AppWindow w;
         Session *session = signIn(w, server->port());
         const qsizetype before = session->workspaces().size();
@@ -447,7 +441,7 @@ private slots:
         auto outcome = std::make_shared<std::optional<bool>>();
         [](WorkspaceSwitcherState *state,
            std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
-            *out = co_await state->_create();
+            *out = co_await state->createTask();
         }(switcher, outcome);
         QTRY_VERIFY(prompt(w));
         QCOMPARE(prompted.count(), 1);
@@ -465,7 +459,7 @@ private slots:
     }
 
     void theUnreadBadgeClearsWhileActivityIsOnView() {
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         AppWindow w;
         Session *session = signIn(w, server->port());
         QTRY_COMPARE(session->client()->pendingCount(), 0);
@@ -508,7 +502,7 @@ private slots:
     }
 
     void theStatusBar() {
-        auto server = startServer({"--debug-commands"});
+        auto server = startDemoServerProcess({"--debug-commands"});
         AppWindow w;
         Session *session = signIn(w, server->port());
         QVERIFY(!w.shows("encryption")); // plain, but to this computer
@@ -522,12 +516,12 @@ private slots:
     }
 
     void theStatusBarOfAnEncryptedConnection() {
-        auto server = startServer({"--tls-self-signed"});
+        auto server = startDemoServerProcess({"--tls-self-signed"});
         AppWindow w;
         ConnectRequest request = requestTo(server->port());
         request.tls = true;
         request.askTrust = [](const QString &) -> QCoro::Task<bool> { co_return true; };
-        w.app()->_attach(vesk::waitFor(VeskStudioAppState::connectToServer(std::move(request))));
+        w.app()->attach(vesk::waitFor(VeskStudioAppState::connectToServer(std::move(request))));
         QTRY_VERIFY(w.shows("homeShell"));
         QTRY_VERIFY(!w.form());
         QVERIFY(w.shows("encryption"));
@@ -539,7 +533,7 @@ private slots:
     }
 
     void theReplicaNotice() {
-        auto server = startServer({"--replica-of", "10.0.0.1:2911"});
+        auto server = startDemoServerProcess({"--replica-of", "10.0.0.1:2911"});
         AppWindow w;
         Session *session = signIn(w, server->port());
         QVERIFY(session->replica());
@@ -549,14 +543,15 @@ private slots:
     }
 
     void theAccountPanel() {
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         AppWindow w;
         signIn(w, server->port(), "ann", annPassword);
         QCOMPARE(w.textOf("accountUser"), QStringLiteral("ann"));
         QCOMPARE(w.textOf("accountAddress"), QStringLiteral("127.0.0.1:%1").arg(server->port()));
         auto *account = named<AccountPanelState>(w, "accountPanelState");
         QCOMPARE(account->initial(), QStringLiteral("A"));
-        QCOMPARE(account->roleColor(), QColor::fromRgba(0xFF34D399));
+        QCOMPARE(account->role(), QStringLiteral("editor"));
+        QCOMPARE(colorOfRole(account->role()), QColor::fromRgba(0xFF34D399));
         // Nothing remembered: the menu holds Disconnect alone.
         QObject *menu = openServersMenu(w);
         QVERIFY(menu);
@@ -568,8 +563,8 @@ private slots:
     }
 
     void switchingToAnotherServerAndBack() {
-        auto first = startServer();
-        auto second = startServer();
+        auto first = startDemoServerProcess();
+        auto second = startDemoServerProcess();
         const SavedConnection one{localhost, first->port(), "vesk", false};
         const SavedConnection two{localhost, second->port(), "vesk", false};
         SavedConnections::remember(one);
@@ -623,7 +618,7 @@ private slots:
         QFETCH(QString, host);
         QFETCH(bool, asksPassword);
         QFETCH(QString, error);
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         const SavedConnection elsewhere{host, closedPort(), "vesk", false};
         SavedConnections::remember(elsewhere);
         AppWindow w;
@@ -655,7 +650,7 @@ private slots:
     }
 
     void cancellingThePasswordSwitchesNothing() {
-        auto server = startServer();
+        auto server = startDemoServerProcess();
         const SavedConnection remote{"db.example.invalid", 2911, "ann", true};
         SavedConnections::remember(remote);
         AppWindow w;

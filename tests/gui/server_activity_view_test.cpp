@@ -45,7 +45,7 @@ class ServerActivityViewTest : public QObject {
         auto session = vesk::waitFor(
             VeskStudioAppState::connectToServer(requestTo(port), SessionTimings{1h, 50ms}));
         Session *shown = session.get();
-        w.app()->_attach(std::move(session));
+        w.app()->attach(std::move(session));
         if (!QTest::qWaitFor([&] { return w.shows("homeShell"); }, 5000))
             qFatal("the home shell did not appear");
         if (!QTest::qWaitFor([&] { return shown->client()->pendingCount() == 0; }, 5000))

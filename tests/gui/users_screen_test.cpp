@@ -34,13 +34,6 @@ int echoModeValue(const QQuickItem *field, const char *key) {
     return meta->enumerator(meta->indexOfEnumerator("EchoMode")).keyToValue(key);
 }
 
-std::unique_ptr<DevServerProcess> startServer(QStringList arguments = {}) {
-    auto server = std::make_unique<DevServerProcess>(arguments << QStringLiteral("--demo"));
-    if (!server->start())
-        qFatal("%s", qPrintable(server->errorString()));
-    return server;
-}
-
 std::unique_ptr<Session> connectTo(quint16 port, const QString &user = QStringLiteral("vesk"),
                                    const QString &password = {}) {
     ConnectRequest request{QStringLiteral("127.0.0.1"), port, user, password, false, {}};
@@ -178,7 +171,7 @@ class UsersScreenTest : public QObject {
                               const QString &password = {}) {
         std::unique_ptr<Session> session = connectTo(port, user, password);
         Session *shown = session.get();
-        w.app()->_attach(std::move(session));
+        w.app()->attach(std::move(session));
         if (!QTest::qWaitFor([&] { return named<HomeShellState>(w, "homeShellState"); }, 5000))
             qFatal("the home shell did not appear");
         named<HomeShellState>(w, "homeShellState")->go("users");
@@ -226,7 +219,7 @@ class UsersScreenTest : public QObject {
 private slots:
     void initTestCase() {
         actAsScreenReader();
-        m_server = startServer({"--account", "root2:admin:root2-pw"});
+        m_server = startDemoServerProcess({"--account", "root2:admin:root2-pw"});
     }
 
     void init() { clearPreferences(); }
@@ -628,7 +621,7 @@ private slots:
     }
 
     void aVersionOneServer() {
-        auto old = startServer({"--version", "1.9"});
+        auto old = startDemoServerProcess({"--version", "1.9"});
         AppWindow w;
         openUsers(w, old->port());
         // Personal workspaces, no default picker, no "none yet".

@@ -24,7 +24,7 @@ struct Connected {
 
     std::shared_ptr<Outcome<Frame>> call(QByteArray payload = "x") {
         auto outcome = std::make_shared<Outcome<Frame>>();
-        track(client->_call(3, payload), outcome);
+        track(client->call(3, payload), outcome);
         return outcome;
     }
 };
@@ -40,8 +40,8 @@ class ClientTest : public QObject {
 private slots:
     void requestFramesAreWrittenAsSpecified() {
         Connected c;
-        c.client->_call(8, "{}");
-        c.client->_call(1);
+        c.client->call(8, "{}");
+        c.client->call(1);
         QVERIFY(c.peer.waitForRequests(2));
         QCOMPARE(c.peer.requests()[0].opcode, 8);
         QCOMPARE(c.peer.requests()[0].payload, QByteArray("{}"));
@@ -105,7 +105,7 @@ private slots:
             }
         };
         for (int n = 1; n <= 3; ++n)
-            record(c.client->_call(3, "x"), n, &order, &messages);
+            record(c.client->call(3, "x"), n, &order, &messages);
         QSignalSpy closed(c.client.get(), &VeskClient::closed);
         c.client->close();
         QTRY_COMPARE(order.size(), 3);
@@ -115,7 +115,7 @@ private slots:
         QVERIFY(c.client->isClosed());
 
         const qsizetype before = c.peer.requests().size();
-        QCOMPARE(failureOf(awaitPending(c.client->_call(3, "late"))),
+        QCOMPARE(failureOf(awaitPending(c.client->call(3, "late"))),
                  QStringLiteral("Not connected."));
         c.client->close();
         QCOMPARE(closed.size(), 1);
@@ -130,7 +130,7 @@ private slots:
         QSignalSpy closed(c.client.get(), &VeskClient::closed);
         c.peer.hangUp();
         QTRY_VERIFY(a->done);
-        QCOMPARE(a->error, QStringLiteral("The server closed the connection."));
+        QCOMPARE(a->failure, QStringLiteral("The server closed the connection."));
         c.client->close();
         QCOMPARE(c.client->closeReason(), QStringLiteral("The server closed the connection."));
         QCOMPARE(closed.size(), 1);
@@ -155,7 +155,7 @@ private slots:
         QVERIFY(c.peer.waitForRequests(1));
         c.peer.send(bytes);
         QTRY_VERIFY(a->done);
-        QCOMPARE(a->error, message);
+        QCOMPARE(a->failure, message);
         QVERIFY(c.client->isClosed());
     }
 
@@ -168,12 +168,12 @@ private slots:
             co_await p;
             client->close();
         };
-        closer(c.client->_call(3, "a"), c.client.get());
-        track(c.client->_call(3, "b"), second);
+        closer(c.client->call(3, "a"), c.client.get());
+        track(c.client->call(3, "b"), second);
         QVERIFY(c.peer.waitForRequests(2));
         c.peer.send(frame(0, "1") + frame(0, "2"));
         QTRY_VERIFY(second->done);
-        QCOMPARE(second->error, QStringLiteral("Disconnected."));
+        QCOMPARE(second->failure, QStringLiteral("Disconnected."));
     }
 
     // Likewise a woken request may destroy the client while the rest of the
@@ -186,13 +186,13 @@ private slots:
             co_await p;
             client->reset();
         };
-        destroyer(c.client->_call(3, "a"), &c.client);
-        track(c.client->_call(3, "b"), second);
+        destroyer(c.client->call(3, "a"), &c.client);
+        track(c.client->call(3, "b"), second);
         QVERIFY(c.peer.waitForRequests(2));
         c.peer.send(frame(0, "1") + frame(9, "put k") + frame(0, "2"));
         QTRY_VERIFY(second->done);
         QVERIFY(!c.client);
-        QCOMPARE(second->error, QStringLiteral("Disconnected."));
+        QCOMPARE(second->failure, QStringLiteral("Disconnected."));
     }
 
     // A coroutine woken by a response runs a nested event loop (a modal
@@ -205,7 +205,7 @@ private slots:
         auto nester = [](Pending<Frame> p, VeskClient *client, ScriptedPeer *peer,
                          std::shared_ptr<Outcome<Frame>> nested) -> QCoro::Task<void> {
             co_await p;
-            track(client->_call(3, "c"), nested);
+            track(client->call(3, "c"), nested);
             QEventLoop loop;
             QTimer step;
             QObject::connect(&step, &QTimer::timeout, &loop, [&] {
@@ -216,7 +216,7 @@ private slots:
             step.start(1);
             loop.exec();
         };
-        nester(c.client->_call(3, "a"), c.client.get(), &c.peer, third);
+        nester(c.client->call(3, "a"), c.client.get(), &c.peer, third);
         auto second = c.call();
         QVERIFY(c.peer.waitForRequests(2));
         c.peer.send(frame(0, "1") + frame(0, "2"));
@@ -236,7 +236,7 @@ private slots:
         c.client.reset();
         QVERIFY(!a->done);
         QTRY_VERIFY(a->done);
-        QCOMPARE(a->error, QStringLiteral("Disconnected."));
+        QCOMPARE(a->failure, QStringLiteral("Disconnected."));
     }
 
     void execSplitsLinesAndFlagsErrors() {

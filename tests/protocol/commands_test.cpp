@@ -55,7 +55,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, clean);
         QFETCH(QString, cleanError);
-        QCOMPARE(_clean(text), clean);
+        QCOMPARE(withoutPermissionDenied(text), clean);
         QCOMPARE(vesk::cleanError(text), cleanError);
         QCOMPARE(vesk::cleanError(vesk::cleanError(text)), vesk::cleanError(cleanError));
     }

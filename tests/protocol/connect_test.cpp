@@ -190,7 +190,7 @@ private slots:
         peer.answerHello();
         const QString pin = certificateFingerprint(m_first.certificate.toDer());
         Attempt a = attempt(peer.port(), "", "", true, pin);
-        QCOMPARE(a.failure, _changed("127.0.0.1", peer.port(), certificateFingerprint(m_second.certificate.toDer())));
+        QCOMPARE(a.failure, certificateChangedMessage("127.0.0.1", peer.port(), certificateFingerprint(m_second.certificate.toDer())));
         QVERIFY(a.asked.isEmpty());
     }
 
@@ -210,7 +210,7 @@ private slots:
 
         Attempt pinned = attempt(peer.port(), "", "", true, certificateFingerprint(m_first.certificate.toDer()));
         QCOMPARE(pinned.failure,
-                 _changed("127.0.0.1", peer.port(), certificateFingerprint(m_second.certificate.toDer())));
+                 certificateChangedMessage("127.0.0.1", peer.port(), certificateFingerprint(m_second.certificate.toDer())));
         QSslConfiguration::setDefaultConfiguration(saved);
     }
 

@@ -1,4 +1,5 @@
 #include "protocol/frame_codec.h"
+#include "protocol/frame_encoder.h"
 #include "support/scripted_peer.h"
 
 #include <QTest>
@@ -42,6 +43,19 @@ Run feedAll(const QList<QByteArray> &chunks) {
 class FrameCodecTest : public QObject {
     Q_OBJECT
 private slots:
+    // The bytes the client and the test peers write: length of code and
+    // payload, the code, the payload; appended behind what is there.
+    void theEncoderWritesLengthCodeAndPayload() {
+        QCOMPARE(encodeFrame(8, "ab"), QByteArray("\x00\x00\x00\x04\x00\x08"
+                                                  "ab",
+                                                  8));
+        QByteArray out("x");
+        appendFrame(out, 9, {});
+        QCOMPARE(out, QByteArray("x\x00\x00\x00\x02\x00\x09", 7));
+        const Run run = feedAll({encodeFrame(1, "no such key")});
+        QCOMPARE(run.frames, (QList<Cut>{{1, "no such key"}}));
+    }
+
     void twoFramesInOneChunkComeOutInOrder() {
         const Run run = feedAll({frame(0, "first") + frame(7, "second")});
         QCOMPARE(run.frames, (QList<Cut>{{0, "first"}, {7, "second"}}));

@@ -33,7 +33,7 @@ struct Connected {
 
     std::shared_ptr<Outcome<Frame>> call() {
         auto outcome = std::make_shared<Outcome<Frame>>();
-        track(client->_call(3, "stats"), outcome);
+        track(client->call(3, "stats"), outcome);
         return outcome;
     }
 };
@@ -118,12 +118,12 @@ private slots:
         }
         QTRY_VERIFY(waiting->done);
 
-        QCOMPARE(waiting->error, message);
+        QCOMPARE(waiting->failure, message);
         QCOMPARE(c.client->closeReason(), message);
         QVERIFY(c.client->isClosed());
         QCOMPARE(closed.size(), 1);
         QCOMPARE(c.client->bufferedBytes(), 0);
-        QCOMPARE(failureOf(awaitPending(c.client->_call(3, "late"))),
+        QCOMPARE(failureOf(awaitPending(c.client->call(3, "late"))),
                  QStringLiteral("Not connected."));
         qInfo("%s: shut down %.3f ms after the %s; %lld bytes sent, %lld held at most",
               QTest::currentDataTag(), shutdownMs, hangUp ? "hang-up" : "bytes were sent",
@@ -162,7 +162,7 @@ private slots:
 
         c.client->close();
         QTRY_VERIFY(waiting->done);
-        QCOMPARE(waiting->error, QStringLiteral("Disconnected."));
+        QCOMPARE(waiting->failure, QStringLiteral("Disconnected."));
         QCOMPARE(c.client->bufferedBytes(), 0);
     }
 

@@ -5,6 +5,7 @@
 
 #include "protocol/vesk_client.h"
 #include "protocol/wait_for.h"
+#include "support/async_helpers.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -13,6 +14,7 @@
 #include <csignal>
 
 using namespace vesk;
+using namespace vesk::test;
 
 namespace {
 
@@ -60,22 +62,6 @@ private:
     int m_port = 0;
 };
 
-struct Answer {
-    bool done = false;
-    bool ok = false;
-    QString failure;
-};
-
-QCoro::Task<void> settle(QCoro::Task<void> task, std::shared_ptr<Answer> answer) {
-    try {
-        co_await std::move(task);
-        answer->ok = true;
-    } catch (const VeskException &e) {
-        answer->failure = e.message();
-    }
-    answer->done = true;
-}
-
 QCoro::Task<void> execOne(VeskClient *client) {
     co_await client->exec(QStringLiteral("ping"));
 }
@@ -117,10 +103,10 @@ private slots:
             // round is answered; then the rest goes out behind a slow
             // request, and the server is killed while it works on that one.
             const int answeredPart = 1 + (round * 37) % 150;
-            QList<std::shared_ptr<Answer>> answers;
+            QList<std::shared_ptr<Outcome<void>>> answers;
             auto send = [&](int from, int to) {
                 for (int i = from; i < to; ++i) {
-                    answers << std::make_shared<Answer>();
+                    answers << std::make_shared<Outcome<void>>();
                     if (i == answeredPart)
                         settle(fill(client.get(), round), answers.last());
                     else
@@ -151,15 +137,15 @@ private slots:
                      qPrintable(cause));
             // Answers come oldest first, so those answered are the first ones.
             int i = 0;
-            while (i < burst && answers[i]->ok)
+            while (i < burst && answers[i]->value)
                 ++i;
             for (; i < burst; ++i)
-                QVERIFY2(!answers[i]->ok && answers[i]->failure == cause,
+                QVERIFY2(!answers[i]->value && answers[i]->failure == cause,
                          qPrintable(QStringLiteral("round %1, request %2: %3")
                                         .arg(round)
                                         .arg(i)
-                                        .arg(answers[i]->ok ? QStringLiteral("answered")
-                                                            : answers[i]->failure)));
+                                        .arg(answers[i]->value ? QStringLiteral("answered")
+                                                               : answers[i]->failure)));
             QTest::qWait(5);
             QCOMPARE(ends, 1);
             QCOMPARE(closed.size(), 1);

@@ -20,32 +20,19 @@ namespace {
 namespace bj = json::bj;
 
 // How a caller of the client ended up.
-struct Caller {
-    bool done = false;
-    QString failure;
-    QString value;
-};
-
-QCoro::Task<void> settle(QCoro::Task<QString> task, std::shared_ptr<Caller> caller) {
-    try {
-        caller->value = co_await std::move(task);
-    } catch (const VeskException &e) {
-        caller->failure = e.message();
-    }
-    caller->done = true;
-}
+using Caller = Outcome<QString>;
 
 // One kind of request, as its caller makes it, its answer turned into a text.
 using Ask = std::function<QCoro::Task<QString>(VeskClient *)>;
 
 QCoro::Task<QString> hello(VeskClient *client) {
     // The greeting waits with its time limit, as connecting does.
-    const Frame f = co_await client->_call(1).withTimeout(VeskClient::helloTimeoutMs);
+    const Frame f = co_await client->call(1).withTimeout(VeskClient::helloTimeoutMs);
     co_return f.text();
 }
 
 QCoro::Task<QString> authentication(VeskClient *client) {
-    const Frame f = co_await client->_call(2, QByteArray("ann\0secret", 10));
+    const Frame f = co_await client->call(2, QByteArray("ann\0secret", 10));
     co_return QString::number(f.status());
 }
 
@@ -140,7 +127,7 @@ private slots:
             client->reset();
         };
         QSignalSpy events(c.client.get(), &VeskClient::notification);
-        destroyer(c.client->_call(3, "a"), &c.client);
+        destroyer(c.client->call(3, "a"), &c.client);
         auto behind = c.start(&exec);
         QVERIFY(c.peer.waitForRequests(2));
         c.peer.send(frame(0, "1") + frame(9, "put a") + frame(0, "+2"));

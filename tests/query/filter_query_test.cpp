@@ -12,7 +12,7 @@ namespace bj = vesk::json::bj;
 namespace {
 
 void runAndWait(FilterQueryState &filter, bool explainOnly = false) {
-    vesk::waitFor(filter._run(explainOnly));
+    vesk::waitFor(filter.runTask(explainOnly));
 }
 
 } // namespace
@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(filter.plan()->suggestion(), QStringLiteral("index create user:*.address.city"));
         const int revision = m_admin->revision();
 
-        vesk::waitFor(filter._createIndex());
+        vesk::waitFor(filter.createIndexTask());
         QCOMPARE(filter.plan()->strategy(), QStringLiteral("INDEX SCAN"));
         QCOMPARE(filter.plan()->detail(),
                  QStringLiteral("Answered from the index user:*.address.city: only matching "
@@ -329,7 +329,7 @@ private slots:
         // Only administrators create indexes; the editor's attempt is refused
         // and nothing is explained again.
         QSignalSpy plans(filter.plan(), &PlanCard::changed);
-        vesk::waitFor(filter._createIndex());
+        vesk::waitFor(filter.createIndexTask());
         QCOMPARE(plans.count(), 0);
         QVERIFY(filter.plan()->recommendsIndex());
     }

@@ -9,6 +9,7 @@
 #include "screens/query/query_screen_state.h"
 #include "screens/server_fixture.h"
 #include "screens/vesk_studio_app_state.h"
+#include "support/loaded_session.h"
 #include "support/scripted_peer.h"
 
 #include <QTest>
@@ -18,16 +19,6 @@
 namespace vesk::test {
 
 using namespace std::chrono_literals;
-
-inline std::unique_ptr<Session> sessionOn(quint16 port, const QString &user = "vesk",
-                                          const QString &password = {}) {
-    ConnectRequest request{QStringLiteral("127.0.0.1"), port, user, password, false, {}};
-    std::unique_ptr<Session> session =
-        vesk::waitFor(VeskStudioAppState::connectToServer(request, SessionTimings{1h, 50ms}));
-    if (!QTest::qWaitFor([&] { return session->client()->pendingCount() == 0; }, 5000))
-        qFatal("the first health check was never answered");
-    return session;
-}
 
 // A session whose client talks to the peer, never loaded: a viewer in the
 // default workspace as far as it knows.

@@ -44,7 +44,7 @@ private slots:
         m_window = std::make_unique<AppWindow>();
         m_window->window()->resize(1360, 840);
         ConnectRequest request{"127.0.0.1", m_server->port(), "vesk", {}, false, {}};
-        m_window->app()->_attach(vesk::waitFor(VeskStudioAppState::connectToServer(request)));
+        m_window->app()->attach(vesk::waitFor(VeskStudioAppState::connectToServer(request)));
         QVERIFY(QTest::qWaitFor([&] { return w().shows("homeShell"); }, 5000));
         w().click("nav_query");
         QVERIFY(QTest::qWaitFor(
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(w().textOf("commandPreview"),
                  QStringLiteral("get where user:1*.role = \"admin\" limit 100"));
         filter->setKeyPattern("user:*");
-        vesk::waitFor(filter->_run(false));
+        vesk::waitFor(filter->runTask(false));
         const int rows = filter->results()->rowCount();
 
         w().click("viewSelector_similar");
@@ -180,7 +180,7 @@ private slots:
 
     void aScreenReaderReadsTheResults() {
         FilterQueryState *filter = m_query->filter();
-        vesk::waitFor(filter->_run(false));
+        vesk::waitFor(filter->runTask(false));
         QTRY_VERIFY(w().shows("planCard"));
         QQuickWindow *screen = w().window();
         const QStringList problems = accessibilityProblems(screen);
@@ -204,7 +204,7 @@ private slots:
         m_query->setView("similar");
         SimilarQueryState *similar = m_query->similar();
         similar->setDocumentKey("doc:9");
-        vesk::waitFor(similar->_run());
+        vesk::waitFor(similar->runTask());
         QTRY_VERIFY(w().shows("resultTile_doc:9"));
         QAccessibleInterface *tile = accessibleNamed(screen, QAccessible::ListItem, "doc:9");
         QVERIFY(tile);
@@ -225,7 +225,7 @@ private slots:
         filter->setValueKind("number");
         filter->setValueText("30");
         filter->setComparison(">");
-        vesk::waitFor(filter->_run(true));
+        vesk::waitFor(filter->runTask(true));
         QTRY_VERIFY(w().shows("createIndexButton"));
         QSignalSpy plans(filter->plan(), &PlanCard::changed);
         w().click("createIndexButton");

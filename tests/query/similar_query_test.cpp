@@ -16,7 +16,7 @@ namespace bj = vesk::json::bj;
 namespace {
 
 void searchAndWait(SimilarQueryState &similar) {
-    vesk::waitFor(similar._run());
+    vesk::waitFor(similar.runTask());
 }
 
 struct Vector {

@@ -5,6 +5,7 @@
 #include "protocol/wait_for.h"
 #include "screens/activity/activity_screen_state.h"
 #include "server_fixture.h"
+#include "support/loaded_session.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -20,14 +21,6 @@ std::unique_ptr<DevServer> debugServer() {
     options.demo = true;
     options.debugCommands = true;
     return startServer(options);
-}
-
-std::unique_ptr<Session> sessionOn(quint16 port) {
-    auto session = vesk::waitFor(
-        VeskStudioAppState::connectToServer(requestTo(port), SessionTimings{1h, 50ms}));
-    if (!QTest::qWaitFor([&] { return session->client()->pendingCount() == 0; }, 5000))
-        qFatal("the first health check was never answered");
-    return session;
 }
 
 QStringList titlesOf(const ActivityFeed *feed) {

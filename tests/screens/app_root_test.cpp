@@ -40,11 +40,11 @@ private slots:
         auto server = startServer();
         VeskStudioAppState root;
         QSignalSpy disposed(&root, &VeskStudioAppState::sessionDisposed);
-        root._attach(connectNow(requestTo(server->port())));
+        root.attach(connectNow(requestTo(server->port())));
         QVERIFY(root.session());
         QTRY_COMPARE(server->connectionCount(), 1);
 
-        root._disconnect();
+        root.disconnectSession();
         QVERIFY(!root.session());
         QVERIFY(root.notice().isEmpty());
         // The old connection finishes closing later; that is not a loss.
@@ -54,7 +54,7 @@ private slots:
         QVERIFY(root.notice().isEmpty());
         QCOMPARE(root.liveSessions(), 0);
 
-        root._disconnect(); // nothing left to drop
+        root.disconnectSession(); // nothing left to drop
         QCOMPARE(disposed.count(), 1);
     }
 
@@ -63,7 +63,7 @@ private slots:
         const quint16 port = server->port();
         VeskStudioAppState root;
         QSignalSpy disposed(&root, &VeskStudioAppState::sessionDisposed);
-        root._attach(connectNow(requestTo(port, QStringLiteral(" 127.0.0.1  "))));
+        root.attach(connectNow(requestTo(port, QStringLiteral(" 127.0.0.1  "))));
         server.reset();
 
         QTRY_VERIFY(!root.session());
@@ -77,10 +77,10 @@ private slots:
         auto lost = startServer();
         auto other = startServer();
         VeskStudioAppState root;
-        root._attach(connectNow(requestTo(lost->port())));
+        root.attach(connectNow(requestTo(lost->port())));
         lost.reset();
         QTRY_VERIFY(!root.notice().isEmpty());
-        root._attach(connectNow(requestTo(other->port())));
+        root.attach(connectNow(requestTo(other->port())));
         QVERIFY(root.notice().isEmpty());
     }
 
@@ -89,11 +89,11 @@ private slots:
         VeskStudioAppState root;
         QSignalSpy disposed(&root, &VeskStudioAppState::sessionDisposed);
         QSignalSpy changed(&root, &VeskStudioAppState::sessionChanged);
-        root._attach(connectNow(requestTo(server->port())));
+        root.attach(connectNow(requestTo(server->port())));
         Session *current = root.session();
 
         const quint16 nowhere = closedPort();
-        const QString failure = failureOf(root._switchServer(requestTo(nowhere)));
+        const QString failure = failureOf(root.switchServer(requestTo(nowhere)));
         QVERIFY2(failure.startsWith(QStringLiteral("Cannot reach 127.0.0.1:%1 (").arg(nowhere)),
                  qPrintable(failure));
         QCOMPARE(root.session(), current);
@@ -109,10 +109,10 @@ private slots:
         auto second = startServer();
         VeskStudioAppState root;
         QSignalSpy disposed(&root, &VeskStudioAppState::sessionDisposed);
-        root._attach(connectNow(requestTo(first->port())));
+        root.attach(connectNow(requestTo(first->port())));
         QPointer<Session> old = root.session();
 
-        vesk::waitFor(root._switchServer(requestTo(second->port())));
+        vesk::waitFor(root.switchServer(requestTo(second->port())));
         QVERIFY(root.session());
         QVERIFY(root.session() != old.data());
         QCOMPARE(root.session()->port(), int(second->port()));
@@ -135,7 +135,7 @@ private slots:
                 co_await VeskStudioAppState::connectToServer(requestTo(port));
                 out->value = true;
             } catch (const VeskException &e) {
-                out->error = e.message();
+                out->failure = e.message();
             }
             out->done = true;
         };
@@ -144,7 +144,7 @@ private slots:
         QVERIFY(peer.waitForRequests(2));
         peer.reply(1, "permission denied: whoami is not allowed here");
         QTRY_VERIFY(attempt->done);
-        QCOMPARE(attempt->error, QStringLiteral("whoami is not allowed here"));
+        QCOMPARE(attempt->failure, QStringLiteral("whoami is not allowed here"));
         QTRY_VERIFY(!peer.socket() || peer.socket()->state() == QAbstractSocket::UnconnectedState);
     }
 

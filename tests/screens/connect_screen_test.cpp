@@ -9,7 +9,12 @@
 #include "state/trusted_servers.h"
 #include "theme.h"
 
+#include <QMetaProperty>
 #include <QSignalSpy>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -29,7 +34,7 @@ private slots:
         QVERIFY(form.remember());
         QVERIFY(!form.tls());
         QVERIFY(!form.busy());
-        QVERIFY(form.saved().isEmpty());
+        QVERIFY(form.saved()->isEmpty());
     }
 
     void validationStopsTheAttempt_data() {
@@ -83,7 +88,7 @@ private slots:
         form.setHost(host);
         form.setPort(port);
         form.setPassword(password);
-        vesk::waitFor(form._connect());
+        vesk::waitFor(form.connectTask());
         QTEST(form.hostError(), "hostError");
         QTEST(form.portError(), "portError");
         QTEST(form.passwordError(), "passwordError");
@@ -114,21 +119,21 @@ private slots:
         QTest::addColumn<bool>("remote");
         QTest::addColumn<QString>("passwordHint");
         QTest::addColumn<QString>("hint");
-        QTest::addColumn<QRgb>("hintColour");
+        QTest::addColumn<Tone>("hintTone");
         const QString here =
             QStringLiteral("This computer: the password may be empty when authentication is off.");
         const QString away = QStringLiteral("Remote server: a password is required to connect.");
         QTest::newRow("localhost")
-            << "localhost" << false << "Leave empty if none" << here << palette::textMuted;
+            << "localhost" << false << "Leave empty if none" << here << Tone::Muted;
         QTest::newRow("capitals and blanks")
-            << "  LOCALHOST " << false << "Leave empty if none" << here << palette::textMuted;
+            << "  LOCALHOST " << false << "Leave empty if none" << here << Tone::Muted;
         QTest::newRow("loopback range")
-            << "127.10.0.1" << false << "Leave empty if none" << here << palette::textMuted;
+            << "127.10.0.1" << false << "Leave empty if none" << here << Tone::Muted;
         QTest::newRow("empty host is not remote")
-            << "" << false << "Leave empty if none" << here << palette::textMuted;
+            << "" << false << "Leave empty if none" << here << Tone::Muted;
         QTest::newRow("private address")
-            << "10.0.0.5" << true << "Required" << away << palette::warning;
-        QTest::newRow("any address") << "0.0.0.0" << true << "Required" << away << palette::warning;
+            << "10.0.0.5" << true << "Required" << away << Tone::Warning;
+        QTest::newRow("any address") << "0.0.0.0" << true << "Required" << away << Tone::Warning;
     }
     void adviceFollowsTheAddress() {
         QFETCH(QString, host);
@@ -137,7 +142,7 @@ private slots:
         QTEST(form.remote(), "remote");
         QTEST(form.passwordHint(), "passwordHint");
         QTEST(form.hintText(), "hint");
-        QTEST(form.hintColor().rgba(), "hintColour");
+        QTEST(form.hintTone(), "hintTone");
     }
 
     void encryptionFollowsTheHostUntilTouched() {
@@ -147,11 +152,11 @@ private slots:
         QCOMPARE(form.encryptionText(),
                  QStringLiteral(
                      "Encrypted (TLS): the password and the data are protected on the network."));
-        QCOMPARE(form.encryptionColor().rgba(), palette::success);
+        QCOMPARE(form.encryptionTone(), Tone::Success);
         form.setHost("localhost");
         QVERIFY(!form.tls());
         QCOMPARE(form.encryptionText(), QStringLiteral("Not needed on this computer."));
-        QCOMPARE(form.encryptionColor().rgba(), palette::textMuted);
+        QCOMPARE(form.encryptionTone(), Tone::Muted);
 
         form.setHost("10.0.0.5");
         form.setTlsByUser(false);
@@ -159,13 +164,55 @@ private slots:
         QCOMPARE(form.encryptionText(),
                  QStringLiteral(
                      "Not encrypted: the password would travel in clear. Turn encryption on."));
-        QCOMPARE(form.encryptionColor().rgba(), palette::warning);
+        QCOMPARE(form.encryptionTone(), Tone::Warning);
         QCOMPARE(form.encryptionIcon(), QStringLiteral("lock_open"));
         form.setHost("10.0.0.6");
         QVERIFY(!form.tls());
         form.setHost("localhost");
         form.setHost("192.168.1.10");
         QVERIFY(!form.tls());
+    }
+
+    // A keystroke notifies only the properties whose value moved, so the
+    // large form re-evaluates only the bindings that show them.
+    void aKeystrokeNotifiesWhatItMoved_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("notified");
+        QTest::newRow("user") << "user" << "vesk2" << QStringList{"user"};
+        QTest::newRow("port") << "port" << "29110" << QStringList{"port"};
+        QTest::newRow("password") << "password" << "s" << QStringList{"password"};
+        QTest::newRow("host staying on this computer")
+            << "host" << "127.0.0.1" << QStringList{"host"};
+        QTest::newRow("host leaving this computer")
+            << "host" << "db" << QStringList{"encryptionIcon", "encryptionText", "encryptionTone",
+                                             "hintIcon", "hintText", "hintTone", "host",
+                                             "passwordHint", "remote", "tls"};
+    }
+    void aKeystrokeNotifiesWhatItMoved() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, notified);
+        ConnectScreenState form;
+        const QMetaObject *meta = form.metaObject();
+        std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (property.isConstant())
+                continue;
+            QVERIFY2(property.hasNotifySignal(), property.name());
+            spies.emplace_back(QString::fromLatin1(property.name()),
+                               std::make_unique<QSignalSpy>(&form, property.notifySignal()));
+        }
+        QVERIFY(form.setProperty(field.toLatin1().constData(), typed));
+        QStringList moved;
+        for (const auto &[name, spy] : spies) {
+            if (spy->count() > 0)
+                moved << name;
+            QVERIFY2(spy->count() <= 1, qPrintable(name));
+        }
+        moved.sort();
+        QCOMPARE(moved, notified);
     }
 
     void passwordToggleNamesWhatItWillDo() {
@@ -180,14 +227,15 @@ private slots:
         SavedConnections::remember({"10.1.2.3", 3000, "ann", true});
         SavedConnections::remember({"localhost", 2911, "bob", false});
         ConnectScreenState form;
-        QCOMPARE(form.saved().size(), 2);
-        const QVariantMap newest = form.saved().first().toMap();
-        QCOMPARE(newest.value("label").toString(), QStringLiteral("bob@localhost:2911"));
-        QVERIFY(newest.value("local").toBool());
+        QCOMPARE(form.saved()->count(), 2);
+        const QModelIndex newest = form.saved()->index(0);
+        QCOMPARE(newest.data(SavedConnectionList::LabelRole).toString(),
+                 QStringLiteral("bob@localhost:2911"));
+        QVERIFY(newest.data(SavedConnectionList::LocalRole).toBool());
 
         form.setPassword("typed before");
         form.setHost("");
-        vesk::waitFor(form._connect()); // leaves a validation text behind
+        vesk::waitFor(form.connectTask()); // leaves a validation text behind
         QSignalSpy focus(&form, &ConnectScreenState::passwordFocusRequested);
         form.fill(1);
         QCOMPARE(form.host(), QStringLiteral("10.1.2.3"));
@@ -211,13 +259,13 @@ private slots:
         QSignalSpy saved(&form, &ConnectScreenState::savedChanged);
         form.forget(1);
         QCOMPARE(saved.count(), 1);
-        QCOMPARE(form.saved().size(), 1);
+        QCOMPARE(form.saved()->count(), 1);
         QCOMPARE(form.savedConnections().first().label(), QStringLiteral("vesk@localhost:2911"));
         QVERIFY(!TrustedServers::fingerprintOf("10.1.2.3", 3000));
         QCOMPARE(TrustedServers::fingerprintOf("localhost", 2911).value_or(QString()),
                  QStringLiteral("EF:01"));
         form.forget(7); // no such chip
-        QCOMPARE(form.saved().size(), 1);
+        QCOMPARE(form.saved()->count(), 1);
     }
 
     void anEmptyUserConnectsAndIsRememberedAsVesk() {
@@ -228,7 +276,7 @@ private slots:
         form.setHost("127.0.0.1");
         form.setPort(QString::number(server->port()));
         form.setUser("   ");
-        vesk::waitFor(form._connect());
+        vesk::waitFor(form.connectTask());
         QVERIFY2(root.session(), qPrintable(form.error()));
         QCOMPARE(root.session()->user(), QStringLiteral("vesk"));
         const auto remembered = SavedConnections::load();
@@ -248,7 +296,7 @@ private slots:
         form.setPort(QString::number(server->port()));
         form.toggleRemember();
         QVERIFY(!form.remember());
-        vesk::waitFor(form._connect());
+        vesk::waitFor(form.connectTask());
         QVERIFY(root.session());
         const auto remembered = SavedConnections::load();
         QCOMPARE(remembered.size(), 1);
@@ -263,7 +311,7 @@ private slots:
         form.setHost(" 127.0.0.1 ");
         form.setPort(QString::number(nowhere));
         form.setPassword("kept");
-        vesk::waitFor(form._connect());
+        vesk::waitFor(form.connectTask());
         QVERIFY2(
             form.error().startsWith(QStringLiteral("Cannot reach 127.0.0.1:%1 (").arg(nowhere)),
             qPrintable(form.error()));
@@ -278,8 +326,7 @@ private slots:
     void theLostNoticeGivesWayToAnError() {
         auto server = startServer();
         VeskStudioAppState root;
-        root._attach(
-            vesk::waitFor(VeskStudioAppState::connectToServer(requestTo(server->port()))));
+        root.attach(vesk::waitFor(VeskStudioAppState::connectToServer(requestTo(server->port()))));
         server.reset();
         QTRY_VERIFY(!root.notice().isEmpty());
 
@@ -288,7 +335,7 @@ private slots:
         QCOMPARE(form.visibleNotice(), root.notice());
         form.setHost("127.0.0.1");
         form.setPort(QString::number(closedPort()));
-        vesk::waitFor(form._connect());
+        vesk::waitFor(form.connectTask());
         QVERIFY(!form.error().isEmpty());
         QVERIFY(form.visibleNotice().isEmpty());
     }

@@ -8,6 +8,7 @@
 #include "screens/vesk_studio_app_state.h"
 #include "screens/console/console_screen_state.h"
 #include "support/devserver_process.h"
+#include "support/loaded_session.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -17,18 +18,6 @@
 namespace vesk::test {
 
 using namespace std::chrono_literals;
-
-// A loaded session of the account on the server, with nothing in flight
-// (the health check its first load starts has been answered).
-inline std::unique_ptr<Session> connectSession(quint16 port, const QString &user = "vesk",
-                                               const QString &password = {}) {
-    ConnectRequest request{QStringLiteral("127.0.0.1"), port, user, password, false, {}};
-    std::unique_ptr<Session> session =
-        vesk::waitFor(VeskStudioAppState::connectToServer(request, SessionTimings{1h, 50ms}));
-    if (!QTest::qWaitFor([&] { return session->client()->pendingCount() == 0; }, 5000))
-        qFatal("the first health check was never answered");
-    return session;
-}
 
 inline QCoro::Task<std::optional<VskFile>> handOver(std::optional<VskFile> file) {
     co_return file;

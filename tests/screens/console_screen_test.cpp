@@ -61,7 +61,7 @@ private slots:
         m_server = std::make_unique<DevServerProcess>(
             QStringList{"--debug-commands", "--account", "ann:editor:secret"});
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
-        m_session = connectSession(m_server->port());
+        m_session = sessionOn(m_server->port());
     }
     void cleanupTestCase() {
         m_session.reset();
@@ -351,7 +351,7 @@ private slots:
     }
 
     void loginPicksUpTheNewAccount() {
-        auto session = connectSession(m_server->port());
+        auto session = sessionOn(m_server->port());
         QCOMPARE(session->user(), QStringLiteral("vesk"));
         ConsoleScreenState console;
         console.setSession(session.get());
@@ -609,7 +609,7 @@ private slots:
     // --- The connection goes, the screen goes ------------------------------------
 
     void aConnectionLostDuringACommandIsItsErrorLine() {
-        auto session = connectSession(m_server->port());
+        auto session = sessionOn(m_server->port());
         ConsoleScreenState console;
         console.setSession(session.get());
         runAndWait(console, *session, QStringLiteral("debug drop"));
@@ -624,7 +624,7 @@ private slots:
     }
 
     void aConnectionLostDuringAFileStopsIt() {
-        auto session = connectSession(m_server->port());
+        auto session = sessionOn(m_server->port());
         ConsoleScreenState console;
         console.setSession(session.get());
         auto picker = PickerOverride::giving(

@@ -134,7 +134,7 @@ private slots:
     void initTestCase() {
         m_server = std::make_unique<DevServerProcess>(QStringList{"--demo"});
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
-        m_session = connectSession(m_server->port());
+        m_session = sessionOn(m_server->port());
 
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QString::fromLatin1(qmlImportPath));

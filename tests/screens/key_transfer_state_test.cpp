@@ -5,6 +5,7 @@
 #include "screens/browser/key_transfer.h"
 #include "protocol/wait_for.h"
 #include "server_fixture.h"
+#include "support/loaded_session.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -23,15 +24,6 @@ std::unique_ptr<DevServer> startDemoServer() {
     return startServer(options);
 }
 
-std::unique_ptr<Session> connectAs(const DevServer &server, const QString &user = "vesk",
-                                   const QString &password = {}) {
-    std::unique_ptr<Session> session = vesk::waitFor(VeskStudioAppState::connectToServer(
-        requestTo(server.port(), "127.0.0.1", user, password), SessionTimings{1h, 50ms}));
-    if (!QTest::qWaitFor([&] { return session->client()->pendingCount() == 0; }, 5000))
-        qFatal("the first health check was never answered");
-    return session;
-}
-
 int linesIn(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -48,7 +40,7 @@ private slots:
     void roundTripBetweenWorkspaces() {
         auto server = startDemoServer();
         server->createWorkspace("copy");
-        auto session = connectAs(*server);
+        auto session = sessionOn(server->port());
         KeyTransfer transfer;
         transfer.setSession(session.get());
         QVERIFY(transfer.canExport());
@@ -81,7 +73,7 @@ private slots:
 
     void cancelStopsBetweenKeys() {
         auto server = startDemoServer();
-        auto session = connectAs(*server);
+        auto session = sessionOn(server->port());
         QVERIFY(QCoro::waitFor(session->client()->exec("debug fill 5000 bulk:")).ok());
         KeyTransfer transfer;
         transfer.setSession(session.get());
@@ -101,7 +93,7 @@ private slots:
 
     void viewerMayExportButNotImport() {
         auto server = startDemoServer();
-        auto session = connectAs(*server, "bob", "bob-demo-2911");
+        auto session = sessionOn(server->port(), "bob", "bob-demo-2911");
         vesk::waitFor(session->switchWorkspace("default"));
         KeyTransfer transfer;
         transfer.setSession(session.get());
@@ -116,7 +108,7 @@ private slots:
 
     void unreadableFileIsSaidAndNothingSent() {
         auto server = startDemoServer();
-        auto session = connectAs(*server);
+        auto session = sessionOn(server->port());
         KeyTransfer transfer;
         transfer.setSession(session.get());
         const QString message =

@@ -5,6 +5,7 @@
 
 #include "devserver/dev_server.h"
 #include "screens/vesk_studio_app_state.h"
+#include "support/dev_server_start.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -14,30 +15,6 @@
 #include <memory>
 
 namespace vesk::test {
-
-inline std::unique_ptr<DevServer> startServer(DevServer::Options options = {}) {
-    options.port = 0;
-    auto server = std::make_unique<DevServer>(options);
-    if (!server->listen())
-        qFatal("the development server did not start: %s", qPrintable(server->errorString()));
-    return server;
-}
-
-inline std::unique_ptr<DevServer> startTlsServer(bool authRequired = false) {
-    DevServer::Options options;
-    options.tlsSelfSigned = true;
-    options.authRequired = authRequired;
-    return startServer(options);
-}
-
-// A port on which nothing listens (taken and released again).
-inline quint16 closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 // Answers every trust question with `yes`, counting them.
 struct TrustAnswer {

@@ -7,6 +7,7 @@
 #include "screens/server/server_screen_state.h"
 #include "server_fixture.h"
 #include "support/async_helpers.h"
+#include "support/loaded_session.h"
 #include "support/process_memory.h"
 
 #include <QSignalSpy>
@@ -23,16 +24,6 @@ std::unique_ptr<DevServer> demoServer() {
     options.demo = true;
     options.debugCommands = true;
     return startServer(options);
-}
-
-// A loaded session with nothing in flight (its first health check answered).
-std::unique_ptr<Session> sessionOn(quint16 port, const QString &user = QStringLiteral("vesk"),
-                                   const QString &password = {}) {
-    auto session = vesk::waitFor(VeskStudioAppState::connectToServer(
-        requestTo(port, QStringLiteral("127.0.0.1"), user, password), SessionTimings{1h, 50ms}));
-    if (!QTest::qWaitFor([&] { return session->client()->pendingCount() == 0; }, 5000))
-        qFatal("the first health check was never answered");
-    return session;
 }
 
 // The screen's state on the session, with its first figures in.

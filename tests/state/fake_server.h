@@ -5,8 +5,10 @@
 // a session exactly the reply it wants, wrong shapes included. It can hold its
 // replies back, push notifications and hang up.
 
+#include "protocol/frame_encoder.h"
 #include "protocol/json.h"
 #include "protocol/vesk_client.h"
+#include "support/wait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -21,23 +23,6 @@
 #include <memory>
 
 namespace vesk::test {
-
-// Waits until the condition holds, looking after every round of events, so a
-// condition that holds only between two ticks of a fast timer is still seen.
-// (QTest::qWaitFor looks only between long batches of events, and sleeps
-// between them.)
-template <typename Condition> bool waitUntil(Condition condition, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
-    QTimer wake;
-    wake.start(10);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 class FakeServer {
 public:
@@ -100,11 +85,7 @@ private:
     };
 
     static QByteArray frame(quint16 status, QByteArrayView payload) {
-        QByteArray bytes(6, '\0');
-        qToBigEndian<quint32>(quint32(payload.size() + 2), bytes.data());
-        qToBigEndian<quint16>(status, bytes.data() + 4);
-        bytes.append(payload.data(), payload.size());
-        return bytes;
+        return encodeFrame(status, payload);
     }
 
     void write(const QByteArray &bytes) {

@@ -247,7 +247,7 @@ private slots:
     void theSecurityCheckItselfReportsFailures() {
         auto f = loaded("admin");
         f->server.answer("users", "permission denied: admins only", 1);
-        QCOMPARE(failureOf(f->session->_checkSecurity()), QStringLiteral("admins only"));
+        QCOMPARE(failureOf(f->session->checkSecurity()), QStringLiteral("admins only"));
     }
 
     void lostConnectionMakesLaterChecksFailSilently() {
@@ -260,7 +260,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QCOMPARE(failureOf(f->session->checkHealth()), QString());
         QCOMPARE(changed.size(), 0);
-        QCOMPARE(failureOf(f->session->_checkSecurity()), QStringLiteral("Not connected."));
+        QCOMPARE(failureOf(f->session->checkSecurity()), QStringLiteral("Not connected."));
     }
 
     void theTimerChecksAgainAndAgain() {

@@ -9,6 +9,7 @@
 #include "state/key_export.h"
 #include "state/key_import.h"
 #include "state/key_pattern.h"
+#include "support/dev_server_start.h"
 
 #include <QSet>
 #include <QTest>
@@ -16,19 +17,10 @@
 #include <qcoro/qcorotask.h>
 
 using namespace vesk;
+using vesk::test::startDebugServer;
 namespace bj = json::bj;
 
 namespace {
-
-std::unique_ptr<DevServer> startServer() {
-    DevServer::Options options;
-    options.port = 0;
-    options.debugCommands = true;
-    auto server = std::make_unique<DevServer>(options);
-    if (!server->listen())
-        qFatal("development server: %s", qPrintable(server->errorString()));
-    return server;
-}
 
 std::unique_ptr<VeskClient> connectTo(const DevServer &server) {
     return QCoro::waitFor(
@@ -156,7 +148,7 @@ private slots:
     // beyond ASCII that the first pages never show: every key once, in the
     // server's order.
     void exportsEveryKeyExactlyOnce() {
-        auto server = startServer();
+        auto server = startDebugServer();
         auto client = connectTo(*server);
         run(*client, "debug fill 2500 user:");
         run(*client, "debug fill 1500 u");
@@ -181,7 +173,7 @@ private slots:
     }
 
     void wildcardNamesAreReportedNotDropped() {
-        auto server = startServer();
+        auto server = startDebugServer();
         auto client = connectTo(*server);
         run(*client, "debug fill 1100 *");
         run(*client, "debug fill 5 a");
@@ -191,7 +183,7 @@ private slots:
     }
 
     void cancelledExportStopsBetweenKeys() {
-        auto server = startServer();
+        auto server = startDebugServer();
         auto client = connectTo(*server);
         run(*client, "debug fill 3000 k");
         const Exported some = exportAll(*client, "*", 10);
@@ -201,7 +193,7 @@ private slots:
     }
 
     void importReportsInLineOrder() {
-        auto server = startServer();
+        auto server = startDebugServer();
         auto client = connectTo(*server);
         run(*client, "put a \"there\"");
         QList<QByteArray> lines = {R"({"key":"a","type":"string","value":"x"})", "nonsense",

@@ -354,7 +354,7 @@ private slots:
             QCOMPARE(check(*session), QString());
         QCOMPARE(session->activity().size(), before);
         QCOMPARE(changed.size(), 0);
-        QCOMPARE(failureOf(session->_checkSecurity()), QStringLiteral("Not connected."));
+        QCOMPARE(failureOf(session->checkSecurity()), QStringLiteral("Not connected."));
         QCOMPARE(failureOf(session->load()), QStringLiteral("Not connected."));
     }
 };

@@ -4,6 +4,7 @@
 
 #include "fake_server.h"
 #include "state/session.h"
+#include "support/async_helpers.h"
 
 #include <QTest>
 #include <QTimer>
@@ -18,43 +19,6 @@ using namespace std::chrono_literals;
 // test asks for a short tick; short enough that a debounce test is quick.
 inline SessionTimings quietTimings() {
     return SessionTimings{1h, 50ms};
-}
-
-// How a task ended: its value (when it has one), or the message of the
-// VeskException it failed with.
-template <typename T> struct Outcome {
-    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
-    QString failure;
-    bool done = false;
-};
-
-template <typename T> QCoro::Task<void> settle(QCoro::Task<T> task, Outcome<T> &outcome) {
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            outcome.value = true;
-        } else {
-            outcome.value = co_await std::move(task);
-        }
-    } catch (const VeskException &e) {
-        outcome.failure = e.message();
-    }
-    outcome.done = true;
-}
-
-// Runs the task to its end in a nested event loop. (QCoro::waitFor cannot be
-// used for this: a task that throws never ends its loop.)
-template <typename T> Outcome<T> outcomeOf(QCoro::Task<T> task) {
-    Outcome<T> outcome;
-    settle(std::move(task), outcome);
-    if (!waitUntil([&] { return outcome.done; }, 10000))
-        qFatal("a session operation never finished");
-    return outcome;
-}
-
-// The message a task failed with, or "" when it succeeded.
-template <typename T> QString failureOf(QCoro::Task<T> task) {
-    return outcomeOf(std::move(task)).failure;
 }
 
 inline const char *yesNo(bool b) {

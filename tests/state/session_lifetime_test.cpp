@@ -75,20 +75,6 @@ private:
     qsizetype m_served = 0;
 };
 
-struct Ended {
-    bool done = false;
-    QString failure;
-};
-
-QCoro::Task<void> settle(QCoro::Task<void> task, std::shared_ptr<Ended> ended) {
-    try {
-        co_await std::move(task);
-    } catch (const VeskException &e) {
-        ended->failure = e.message();
-    }
-    ended->done = true;
-}
-
 QCoro::Task<void> runStats(Session *s) {
     co_await s->run(QStringLiteral("stats"));
 }
@@ -135,7 +121,7 @@ private slots:
             QStringLiteral("localhost"), 2911, SessionTimings{1h, 500ms});
         QVERIFY(server.peer.waitForConnection());
         if (point.loadFirst) {
-            auto loaded = std::make_shared<Ended>();
+            auto loaded = std::make_shared<Outcome<void>>();
             settle(session->load(), loaded);
             // The load, and the check it starts.
             QVERIFY(server.serveUntil("exec: audit failed-logins"));
@@ -144,7 +130,7 @@ private slots:
             server.serveAll();
             QTRY_COMPARE(session->client()->pendingCount(), 0);
         }
-        auto caller = std::make_shared<Ended>();
+        auto caller = std::make_shared<Outcome<void>>();
         settle(point.act(session.get()), caller);
         QVERIFY(server.serveUntil(point.held));
         QVERIFY(!caller->done);
@@ -168,7 +154,7 @@ private slots:
             std::make_unique<VeskClient>(connectedSocket(server.peer.port()).release()),
             QStringLiteral("localhost"), 2911, SessionTimings{1h, 500ms});
         QVERIFY(server.peer.waitForConnection());
-        auto caller = std::make_shared<Ended>();
+        auto caller = std::make_shared<Outcome<void>>();
         settle(session->load(), caller);
         QVERIFY(server.serveUntil("workspaces"));
         session->dispose();
@@ -187,7 +173,7 @@ private slots:
             std::make_unique<VeskClient>(connectedSocket(server.peer.port()).release()),
             QStringLiteral("localhost"), 2911, SessionTimings{1h, 500ms});
         QVERIFY(server.peer.waitForConnection());
-        auto caller = std::make_shared<Ended>();
+        auto caller = std::make_shared<Outcome<void>>();
         settle(session->load(), caller);
         QVERIFY(server.serveUntil("workspaces"));
         server.peer.hangUp();

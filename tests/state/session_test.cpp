@@ -89,11 +89,14 @@ private slots:
                                             {"u_ann", "read", std::nullopt}};
         QCOMPARE(f.session->workspaces(), expected);
 
-        const QVariantList forViews = f.session->property("workspaces").toList();
-        QCOMPARE(forViews.size(), 3);
-        QCOMPARE(forViews[0].value<WorkspaceInfo>().projectText(), QStringLiteral("shop"));
-        QVERIFY(forViews[0].value<WorkspaceInfo>().canWrite());
-        QVERIFY(!forViews[1].value<WorkspaceInfo>().hasProject());
+        auto *forViews = f.session->property("workspaces").value<WorkspaceList *>();
+        QVERIFY(forViews);
+        QCOMPARE(forViews->count(), 3);
+        const QModelIndex sales = forViews->index(0);
+        QCOMPARE(sales.data(WorkspaceList::NameRole).toString(), QStringLiteral("sales"));
+        QCOMPARE(sales.data(WorkspaceList::ProjectRole).toString(), QStringLiteral("shop"));
+        QVERIFY(sales.data(WorkspaceList::CanWriteRole).toBool());
+        QVERIFY(!forViews->index(1).data(WorkspaceList::HasProjectRole).toBool());
     }
 
     void absentOrNullWorkspaceListIsEmpty_data() {

@@ -25,6 +25,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <memory>
+
 #ifndef VAZARI_DEVSERVER_PATH
 #error "Define VAZARI_DEVSERVER_PATH to the path of vazari-devserver (see the comment above)."
 #endif
@@ -98,4 +100,11 @@ private:
     quint16 m_port = 0;
     QString m_error;
     QByteArray m_stderr;
-};
+}; // A development server with the sample data in a child process of its own,
+// started with the extra arguments; stops the test when it does not start.
+inline std::unique_ptr<DevServerProcess> startDemoServerProcess(QStringList arguments = {}) {
+    auto server = std::make_unique<DevServerProcess>(arguments << QStringLiteral("--demo"));
+    if (!server->start())
+        qFatal("%s", qPrintable(server->errorString()));
+    return server;
+}

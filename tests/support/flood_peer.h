@@ -6,6 +6,8 @@
 // cannot slow the flood down (only TCP's own back-pressure can). Every request
 // gets a canned answer: a JSON call by its "op", a text command "+ok".
 
+#include "protocol/frame_encoder.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -82,10 +84,7 @@ public:
 
 private:
     static QByteArray frame(quint16 status, const QByteArray &payload) {
-        QByteArray bytes(6, '\0');
-        qToBigEndian<quint32>(quint32(payload.size() + 2), bytes.data());
-        qToBigEndian<quint16>(status, bytes.data() + 4);
-        return bytes + payload;
+        return encodeFrame(status, payload);
     }
 
     void writeAll(const QByteArray &bytes) {

@@ -4,6 +4,8 @@
 // connections (plain or TLS), records what the client sends, and writes
 // exactly the bytes the test gives it.
 
+#include "protocol/frame_encoder.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
@@ -18,11 +20,7 @@
 namespace vesk::test {
 
 inline QByteArray frame(quint16 status, QByteArrayView payload) {
-    QByteArray bytes(6, '\0');
-    qToBigEndian<quint32>(quint32(payload.size() + 2), bytes.data());
-    qToBigEndian<quint16>(status, bytes.data() + 4);
-    bytes.append(payload.data(), payload.size());
-    return bytes;
+    return encodeFrame(status, payload);
 }
 
 inline QByteArray rawLength(quint32 length) {

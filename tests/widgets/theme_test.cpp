@@ -55,6 +55,29 @@ private slots:
         QCOMPARE(colorOfRole(role).rgba(), colour);
     }
 
+    // States say what a thing means; the colour of each meaning is the
+    // theme's, the same in QML and in painting code.
+    void tonesHaveTheirColours_data() {
+        QTest::addColumn<Tone>("tone");
+        QTest::addColumn<QRgb>("colour");
+        QTest::newRow("ordinary text") << Tone::Neutral << palette::textPrimary;
+        QTest::newRow("secondary") << Tone::Muted << palette::textMuted;
+        QTest::newRow("hint") << Tone::Faint << palette::textFaint;
+        QTest::newRow("current choice") << Tone::Accent << palette::accent;
+        QTest::newRow("live change") << Tone::Live << palette::accentLight;
+        QTest::newRow("done") << Tone::Success << palette::success;
+        QTest::newRow("take care") << Tone::Warning << palette::warning;
+        QTest::newRow("failed") << Tone::Error << palette::danger;
+        QTest::newRow("on disk") << Tone::Storage << palette::storage;
+        QTest::newRow("in memory") << Tone::Memory << palette::memory;
+    }
+    void tonesHaveTheirColours() {
+        QFETCH(Tone, tone);
+        QFETCH(QRgb, colour);
+        QCOMPARE(colorOfTone(tone).rgba(), colour);
+        QCOMPARE(VeskColors().ofTone(int(tone)).rgba(), colour);
+    }
+
     void tagsTakeTypeThenRoleColour() {
         const VeskColors colours;
         const QColor own(Qt::red);

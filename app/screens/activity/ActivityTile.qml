@@ -18,7 +18,7 @@ Item {
     required property int index
     property bool first: false
     property bool last: false
-    readonly property color tint: ToneColors.of(tone)
+    readonly property color tint: VeskColors.ofTone(tone)
 
     objectName: "activityTile_" + index
     implicitHeight: card.height + 10

@@ -62,7 +62,7 @@ Dialog {
             anchors.topMargin: 10
             glowRadius: 30
             cornerRadius: 14 + glowRadius
-            color: "#CC000000"
+            color: VeskColors.dialogShadow
         }
         Rectangle {
             id: card

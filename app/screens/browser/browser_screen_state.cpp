@@ -1,6 +1,7 @@
 #include "screens/browser/browser_screen_state.h"
 
 #include "protocol/commands.h"
+#include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
 #include "screens/browser/key_requests.h"
 #include "screens/browser/key_row.h"
@@ -15,7 +16,7 @@ BrowserScreenState::BrowserScreenState(QObject *parent)
     : QObject(parent), m_keys(new KeyListModel(this)) {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(filterPauseMs);
-    connect(&m_debounce, &QTimer::timeout, this, [this] { _load(); });
+    connect(&m_debounce, &QTimer::timeout, this, [this] { loadTask(); });
 }
 
 BrowserScreenState::~BrowserScreenState() = default;
@@ -33,7 +34,7 @@ void BrowserScreenState::start() {
         return;
     m_started = true;
     m_seenRevision = m_session->revision();
-    _load();
+    startDetached(loadTask());
 }
 
 void BrowserScreenState::onSession() {
@@ -43,7 +44,7 @@ void BrowserScreenState::onSession() {
     if (!m_session || !m_started || m_session->revision() == m_seenRevision)
         return;
     m_seenRevision = m_session->revision();
-    _load();
+    startDetached(loadTask());
 }
 
 void BrowserScreenState::setFilterText(const QString &text) {
@@ -62,10 +63,10 @@ void BrowserScreenState::clearFilter() {
         emit filterTextChanged();
         emit changed();
     }
-    _load();
+    startDetached(loadTask());
 }
 
-QCoro::Task<void> BrowserScreenState::_load() {
+QCoro::Task<void> BrowserScreenState::loadTask() {
     QPointer<BrowserScreenState> self(this);
     const QPointer<Session> session = m_session;
     if (!session)

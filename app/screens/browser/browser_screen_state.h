@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/detached.h"
 #include "screens/browser/key_list_model.h"
 #include "state/session.h"
 
@@ -75,7 +76,7 @@ public:
     void start();
 
     // Loads at once (Refresh, an expired row).
-    Q_INVOKABLE void load() { _load(); }
+    Q_INVOKABLE void load() { startDetached(loadTask()); }
     // Empties the filter and loads at once.
     Q_INVOKABLE void clearFilter();
     Q_INVOKABLE void select(const QString &key);
@@ -88,7 +89,7 @@ public:
     // The new-key dialog created this key.
     Q_INVOKABLE void keyCreated(const QString &name);
 
-    QCoro::Task<void> _load();
+    QCoro::Task<void> loadTask();
 
     Session *session() const { return m_session; }
     void setSession(Session *session);

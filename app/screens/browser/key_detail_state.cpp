@@ -1,16 +1,17 @@
 #include "screens/browser/key_detail_state.h"
 
 #include "protocol/commands.h"
+#include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
 #include "screens/browser/key_requests.h"
 #include "screens/browser/key_row.h"
 #include "screens/browser/typed_value.h"
 #include "screens/session_follow.h"
-#include "screens/shell/text_prompt.h"
 #include "widgets/dialog_host.h"
 #include "widgets/formatting.h"
 #include "widgets/guarded.h"
 #include "widgets/message_host.h"
+#include "widgets/text_prompt.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -81,7 +82,7 @@ void KeyDetailState::start() {
         return;
     m_started = true;
     m_seenRevision = m_session->revision();
-    _load();
+    startDetached(loadTask());
 }
 
 void KeyDetailState::onSession() {
@@ -94,7 +95,7 @@ void KeyDetailState::onSession() {
     // Unsaved edits are the user's: a change made elsewhere waits until they
     // are saved or reverted.
     if (!dirty() && !m_saving)
-        _load();
+        startDetached(loadTask());
 }
 
 void KeyDetailState::setText(const QString &text) {
@@ -246,7 +247,7 @@ QCoro::Task<bool> KeyDetailState::fetch() {
     QPointer<KeyDetailState> self(this);
     const QPointer<Session> session = m_session;
     if (!session)
-        throw VeskException(QStringLiteral("Not connected."));
+        throw notConnected();
     bj::object request = keys::get(m_key);
     bj::object reply = co_await session->client()->api(std::move(request));
     if (!self || self->m_retired)
@@ -254,7 +255,7 @@ QCoro::Task<bool> KeyDetailState::fetch() {
     co_return self->apply(std::move(reply));
 }
 
-QCoro::Task<void> KeyDetailState::_load() {
+QCoro::Task<void> KeyDetailState::loadTask() {
     if (m_retired)
         co_return;
     QPointer<KeyDetailState> self(this);
@@ -272,7 +273,7 @@ QCoro::Task<void> KeyDetailState::_load() {
     emit self->changed();
 }
 
-QCoro::Task<void> KeyDetailState::_save() {
+QCoro::Task<void> KeyDetailState::saveTask() {
     if (m_saving || !m_stored || m_retired || !canWrite())
         co_return;
     bj::value value;
@@ -335,7 +336,7 @@ void KeyDetailState::copyValue() {
     report(QStringLiteral("Value copied."), false);
 }
 
-QCoro::Task<void> KeyDetailState::_rename() {
+QCoro::Task<void> KeyDetailState::renameTask() {
     if (m_retired || !canWrite())
         co_return;
     QPointer<KeyDetailState> self(this);
@@ -360,7 +361,7 @@ QCoro::Task<void> KeyDetailState::_rename() {
     }
     auto action = [session, from, to]() -> QCoro::Task<void> {
         if (!session)
-            throw VeskException(QStringLiteral("Not connected."));
+            throw notConnected();
         co_await session->run(keys::renameCommand(from, to));
     };
     const bool done =
@@ -375,7 +376,7 @@ QCoro::Task<void> KeyDetailState::_rename() {
         session->touch();
 }
 
-QCoro::Task<void> KeyDetailState::_expiry() {
+QCoro::Task<void> KeyDetailState::expiryTask() {
     if (m_retired || !m_stored || !canWrite())
         co_return;
     QPointer<KeyDetailState> self(this);
@@ -401,7 +402,7 @@ QCoro::Task<void> KeyDetailState::_expiry() {
         keys::expire(self->m_key, kind ? *kind : bj::value(), *self->m_storedValue, seconds);
     auto action = [session, request]() -> QCoro::Task<void> {
         if (!session)
-            throw VeskException(QStringLiteral("Not connected."));
+            throw notConnected();
         bj::object sent = request;
         co_await session->client()->api(std::move(sent));
     };
@@ -411,12 +412,12 @@ QCoro::Task<void> KeyDetailState::_expiry() {
     const bool done = co_await guarded(self.data(), std::move(action), success);
     if (!done || !self)
         co_return;
-    co_await self->_load();
+    co_await self->loadTask();
     if (session)
         session->touch();
 }
 
-QCoro::Task<void> KeyDetailState::_delete() {
+QCoro::Task<void> KeyDetailState::deleteTask() {
     if (m_retired || !canWrite())
         co_return;
     QPointer<KeyDetailState> self(this);
@@ -430,7 +431,7 @@ QCoro::Task<void> KeyDetailState::_delete() {
         co_return;
     auto action = [session, key]() -> QCoro::Task<void> {
         if (!session)
-            throw VeskException(QStringLiteral("Not connected."));
+            throw notConnected();
         bj::object request = keys::remove(key);
         co_await session->client()->api(std::move(request));
     };

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "protocol/detached.h"
 #include "protocol/json.h"
-#include "screens/shell/text_prompt.h"
 #include "state/session.h"
 #include "value_text.h"
 #include "widgets/json_tree_value.h"
+#include "widgets/text_prompt.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -84,22 +85,22 @@ public:
     // itself once its properties are set.
     void start();
 
-    Q_INVOKABLE void load() { _load(); }
-    Q_INVOKABLE void save() { _save(); }
+    Q_INVOKABLE void load() { startDetached(loadTask()); }
+    Q_INVOKABLE void save() { startDetached(saveTask()); }
     Q_INVOKABLE void revert();
     Q_INVOKABLE void changeType(const QString &kind);
     Q_INVOKABLE void copyValue();
-    Q_INVOKABLE void rename() { _rename(); }
-    Q_INVOKABLE void expiry() { _expiry(); }
-    Q_INVOKABLE void deleteKey() { _delete(); }
+    Q_INVOKABLE void rename() { startDetached(renameTask()); }
+    Q_INVOKABLE void expiry() { startDetached(expiryTask()); }
+    Q_INVOKABLE void deleteKey() { startDetached(deleteTask()); }
     // The user changed the text (what the value editor does).
     Q_INVOKABLE void edited(const QString &text) { m_value->edit(text); }
 
-    QCoro::Task<void> _load();
-    QCoro::Task<void> _save();
-    QCoro::Task<void> _rename();
-    QCoro::Task<void> _expiry();
-    QCoro::Task<void> _delete();
+    QCoro::Task<void> loadTask();
+    QCoro::Task<void> saveTask();
+    QCoro::Task<void> renameTask();
+    QCoro::Task<void> expiryTask();
+    QCoro::Task<void> deleteTask();
 
     Session *session() const { return m_session; }
     void setSession(Session *session);

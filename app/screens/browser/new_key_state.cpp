@@ -63,7 +63,7 @@ void NewKeyState::chooseKind(const QString &kind) {
     emit changed();
 }
 
-QCoro::Task<std::optional<QString>> NewKeyState::_create() {
+QCoro::Task<std::optional<QString>> NewKeyState::createTask() {
     if (m_creating)
         co_return std::nullopt;
     const QString name = m_name.trimmed();
@@ -86,7 +86,7 @@ QCoro::Task<std::optional<QString>> NewKeyState::_create() {
     std::optional<QString> failure;
     try {
         if (!session)
-            throw VeskException(QStringLiteral("Not connected."));
+            throw notConnected();
         bj::object request =
             keys::create(name, m_kind, std::move(value), keys::secondsOf(m_expiryText));
         co_await session->client()->api(std::move(request));

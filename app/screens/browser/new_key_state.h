@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/detached.h"
 #include "state/session.h"
 #include "value_text.h"
 
@@ -37,11 +38,11 @@ public:
 
     // Chooses a kind: its starting value replaces whatever was typed.
     Q_INVOKABLE void chooseKind(const QString &kind);
-    Q_INVOKABLE void create() { _create(); }
+    Q_INVOKABLE void create() { startDetached(createTask()); }
 
     // Creates the key; the name it was created under, or nothing when it
     // was not.
-    QCoro::Task<std::optional<QString>> _create();
+    QCoro::Task<std::optional<QString>> createTask();
 
     Session *session() const { return m_session; }
     void setSession(Session *session);

@@ -87,9 +87,9 @@ Item {
                 start: Qt.point(0, 0)
                 end: Qt.point(headlineText.contentWidth, 0)
                 gradient: Gradient {
-                    GradientStop { position: 0; color: "#FFFFFF" }
-                    GradientStop { position: 0.55; color: "#CFE3FF" }
-                    GradientStop { position: 1; color: "#8CC4FF" }
+                    GradientStop { position: 0; color: VeskColors.brandTitleTop }
+                    GradientStop { position: 0.55; color: VeskColors.brandTitleMiddle }
+                    GradientStop { position: 1; color: VeskColors.brandTitleBottom }
                 }
             }
         }

@@ -104,7 +104,7 @@ Item {
                     }
 
                     ColumnLayout {
-                        visible: form.saved.length > 0
+                        visible: form.saved.count > 0
                         Layout.topMargin: 22
                         Layout.fillWidth: true
                         spacing: 8
@@ -117,8 +117,6 @@ Item {
                             Repeater {
                                 model: form.saved
                                 delegate: SavedChip {
-                                    required property var modelData
-                                    connection: modelData
                                     onPicked: form.fill(index)
                                     onForgotten: form.forget(index)
                                 }
@@ -203,14 +201,14 @@ Item {
                             Layout.topMargin: 1
                             name: form.hintIcon
                             size: 15
-                            color: form.hintColor
+                            color: VeskColors.ofTone(form.hintTone)
                         }
                         VeskText {
                             objectName: "hostHint"
                             Layout.fillWidth: true
                             text: form.hintText
                             wrapMode: Text.Wrap
-                            color: form.hintColor
+                            color: VeskColors.ofTone(form.hintTone)
                             font: VeskTheme.font(12.5)
                         }
                     }

@@ -46,14 +46,14 @@ Rectangle {
                 Layout.topMargin: 1
                 name: choice.state.encryptionIcon
                 size: 15
-                color: choice.state.encryptionColor
+                color: VeskColors.ofTone(choice.state.encryptionTone)
             }
             VeskText {
                 objectName: "encryptionHint"
                 Layout.fillWidth: true
                 text: choice.state.encryptionText
                 wrapMode: Text.Wrap
-                color: choice.state.encryptionColor
+                color: VeskColors.ofTone(choice.state.encryptionTone)
                 font: VeskTheme.font(12.5)
                 lineHeightMode: Text.FixedHeight
                 lineHeight: 12.5 * 1.4

@@ -61,8 +61,8 @@ Button {
         radius: 10
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: "#2F7CF6" }
-            GradientStop { position: 1; color: "#45B0FF" }
+            GradientStop { position: 0; color: VeskColors.buttonFrom }
+            GradientStop { position: 1; color: VeskColors.buttonTo }
         }
         Rectangle {
             anchors.fill: parent

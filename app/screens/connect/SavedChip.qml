@@ -8,15 +8,17 @@ import Vesk.App
 // button comes next.
 Rectangle {
     id: chip
-    required property var connection
+    required property string label
+    required property bool tls
+    required property bool local
     required property int index
     signal picked()
     signal forgotten()
 
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: connection.label
-    Accessible.description: connection.tls ? "Encrypted (TLS)" : ""
+    Accessible.name: chip.label
+    Accessible.description: chip.tls ? "Encrypted (TLS)" : ""
     Accessible.onPressAction: chip.picked()
     Keys.onReturnPressed: chip.picked()
     Keys.onEnterPressed: chip.picked()
@@ -51,12 +53,12 @@ Rectangle {
         spacing: 7
         Icon {
             anchors.verticalCenter: parent.verticalCenter
-            name: chip.connection.local ? "computer" : "cloud"
+            name: chip.local ? "computer" : "cloud"
             size: 15
             color: VeskColors.textMuted
         }
         Icon {
-            visible: chip.connection.tls
+            visible: chip.tls
             anchors.verticalCenter: parent.verticalCenter
             name: "lock"
             size: 12
@@ -64,7 +66,7 @@ Rectangle {
         }
         VeskText {
             anchors.verticalCenter: parent.verticalCenter
-            text: chip.connection.label
+            text: chip.label
             color: VeskColors.textPrimary
             font: VeskTheme.mono(12)
         }
@@ -74,7 +76,7 @@ Rectangle {
             iconName: "close"
             iconSize: 13
             tip: "Forget"
-            Accessible.description: "Forget " + chip.connection.label
+            Accessible.description: "Forget " + chip.label
             onClicked: chip.forgotten()
         }
     }

@@ -2,17 +2,96 @@
 
 #include "protocol/addresses.h"
 #include "protocol/commands.h"
+#include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
+#include "screens/connect/trusting_request.h"
 #include "state/trusted_servers.h"
-#include "theme.h"
-#include "widgets/trust_dialog.h"
 
-#include <QVariantMap>
+#include <utility>
 
 namespace vesk {
 
-ConnectScreenState::ConnectScreenState(QObject *parent) : QObject(parent) {
+ConnectScreenState::ConnectScreenState(QObject *parent)
+    : QObject(parent), m_savedList(new SavedConnectionList(this)) {
     loadSaved();
+    m_shown = current();
+}
+
+ConnectScreenState::Shown ConnectScreenState::current() const {
+    return {host(),
+            port(),
+            user(),
+            password(),
+            tls(),
+            tlsTouched(),
+            remember(),
+            busy(),
+            showPassword(),
+            remote(),
+            error(),
+            hostError(),
+            portError(),
+            passwordError(),
+            visibleNotice(),
+            passwordHint(),
+            passwordToggleTip(),
+            hintText(),
+            hintIcon(),
+            hintToneNumber(),
+            encryptionText(),
+            encryptionIcon(),
+            encryptionToneNumber()};
+}
+
+void ConnectScreenState::announce() {
+    const Shown before = std::exchange(m_shown, current());
+    const Shown &now = m_shown;
+    if (now.host != before.host)
+        emit hostChanged();
+    if (now.port != before.port)
+        emit portChanged();
+    if (now.user != before.user)
+        emit userChanged();
+    if (now.password != before.password)
+        emit passwordChanged();
+    if (now.tls != before.tls)
+        emit tlsChanged();
+    if (now.tlsTouched != before.tlsTouched)
+        emit tlsTouchedChanged();
+    if (now.remember != before.remember)
+        emit rememberChanged();
+    if (now.busy != before.busy)
+        emit busyChanged();
+    if (now.showPassword != before.showPassword)
+        emit showPasswordChanged();
+    if (now.remote != before.remote)
+        emit remoteChanged();
+    if (now.error != before.error)
+        emit errorChanged();
+    if (now.hostError != before.hostError)
+        emit hostErrorChanged();
+    if (now.portError != before.portError)
+        emit portErrorChanged();
+    if (now.passwordError != before.passwordError)
+        emit passwordErrorChanged();
+    if (now.notice != before.notice)
+        emit noticeChanged();
+    if (now.passwordHint != before.passwordHint)
+        emit passwordHintChanged();
+    if (now.passwordToggleTip != before.passwordToggleTip)
+        emit passwordToggleTipChanged();
+    if (now.hintText != before.hintText)
+        emit hintTextChanged();
+    if (now.hintIcon != before.hintIcon)
+        emit hintIconChanged();
+    if (now.hintTone != before.hintTone)
+        emit hintToneChanged();
+    if (now.encryptionText != before.encryptionText)
+        emit encryptionTextChanged();
+    if (now.encryptionIcon != before.encryptionIcon)
+        emit encryptionIconChanged();
+    if (now.encryptionTone != before.encryptionTone)
+        emit encryptionToneChanged();
 }
 
 void ConnectScreenState::setApp(VeskStudioAppState *app) {
@@ -23,9 +102,9 @@ void ConnectScreenState::setApp(VeskStudioAppState *app) {
     m_app = app;
     if (m_app)
         QObject::connect(m_app, &VeskStudioAppState::noticeChanged, this,
-                         &ConnectScreenState::changed);
+                         &ConnectScreenState::announce);
     emit appChanged();
-    emit changed();
+    announce();
 }
 
 void ConnectScreenState::setHost(const QString &host) {
@@ -35,28 +114,28 @@ void ConnectScreenState::setHost(const QString &host) {
     // The encryption choice follows the address until the user takes it in hand.
     if (!m_tlsTouched)
         m_tls = remote();
-    emit changed();
+    announce();
 }
 
 void ConnectScreenState::setPort(const QString &port) {
     if (m_port == port)
         return;
     m_port = port;
-    emit changed();
+    announce();
 }
 
 void ConnectScreenState::setUser(const QString &user) {
     if (m_user == user)
         return;
     m_user = user;
-    emit changed();
+    announce();
 }
 
 void ConnectScreenState::setPassword(const QString &password) {
     if (m_password == password)
         return;
     m_password = password;
-    emit changed();
+    announce();
 }
 
 bool ConnectScreenState::remote() const {
@@ -79,10 +158,10 @@ std::optional<int> ConnectScreenState::parsePort(const QString &text) {
 }
 
 void ConnectScreenState::submit() {
-    _connect();
+    startDetached(connectTask());
 }
 
-QCoro::Task<void> ConnectScreenState::_connect() {
+QCoro::Task<void> ConnectScreenState::connectTask() {
     if (m_busy)
         co_return;
     const QString host = m_host.trimmed();
@@ -102,23 +181,15 @@ QCoro::Task<void> ConnectScreenState::_connect() {
     if (remote() && password.isEmpty())
         m_passwordError = QStringLiteral("Required for a remote server");
     if (m_hostError || m_portError || m_passwordError) {
-        emit changed();
+        announce();
         co_return;
     }
     m_busy = true;
-    emit changed();
+    announce();
 
     QPointer<ConnectScreenState> self(this);
     const bool tls = m_tls;
-    const QString label = serverLabel(host, *port);
-    ConnectRequest request{host,
-                           *port,
-                           user,
-                           password,
-                           tls,
-                           [context = QPointer<QObject>(this), label](const QString &fingerprint) {
-                               return askTrust(context, label, fingerprint);
-                           }};
+    ConnectRequest request = trustingRequest(this, host, *port, user, password, tls);
 
     std::unique_ptr<Session> session;
     std::optional<QString> failure;
@@ -142,10 +213,10 @@ QCoro::Task<void> ConnectScreenState::_connect() {
             SavedConnections::remember({host, *port, user, tls});
         VeskStudioAppState *app = m_app;
         m_busy = false;
-        emit changed();
+        announce();
         if (app) {
             // The root replaces this screen now; nothing here is touched after.
-            app->_attach(std::move(session));
+            app->attach(std::move(session));
         } else {
             session->client()->close();
             session->dispose();
@@ -156,15 +227,15 @@ QCoro::Task<void> ConnectScreenState::_connect() {
         co_return;
     m_error = failure;
     m_busy = false;
-    emit changed();
+    announce();
 }
 
 void ConnectScreenState::fill(int index) {
     if (index >= 0 && index < m_saved.size())
-        _fill(m_saved.at(index));
+        fillFrom(m_saved.at(index));
 }
 
-void ConnectScreenState::_fill(const SavedConnection &connection) {
+void ConnectScreenState::fillFrom(const SavedConnection &connection) {
     m_host = connection.host;
     m_port = QString::number(connection.port);
     m_user = connection.user;
@@ -172,16 +243,16 @@ void ConnectScreenState::_fill(const SavedConnection &connection) {
     m_error.reset();
     m_tls = connection.tls;
     m_tlsTouched = true;
-    emit changed();
+    announce();
     emit passwordFocusRequested();
 }
 
 void ConnectScreenState::forget(int index) {
     if (index >= 0 && index < m_saved.size())
-        _forget(m_saved.at(index));
+        forgetConnection(m_saved.at(index));
 }
 
-void ConnectScreenState::_forget(const SavedConnection &connection) {
+void ConnectScreenState::forgetConnection(const SavedConnection &connection) {
     SavedConnections::forget(connection);
     // A renewed certificate is met again as a new one, and asked about.
     TrustedServers::forget(connection.host, connection.port);
@@ -193,35 +264,23 @@ void ConnectScreenState::setTlsByUser(bool on) {
         return;
     m_tls = on;
     m_tlsTouched = true;
-    emit changed();
+    announce();
 }
 
 void ConnectScreenState::toggleRemember() {
     m_remember = !m_remember;
-    emit changed();
+    announce();
 }
 
 void ConnectScreenState::toggleShowPassword() {
     m_showPassword = !m_showPassword;
-    emit changed();
+    announce();
 }
 
 void ConnectScreenState::loadSaved() {
     m_saved = SavedConnections::load();
+    m_savedList->setRows(m_saved);
     emit savedChanged();
-}
-
-QVariantList ConnectScreenState::saved() const {
-    QVariantList chips;
-    for (const SavedConnection &c : m_saved) {
-        chips.append(QVariantMap{{QStringLiteral("label"), c.label()},
-                                 {QStringLiteral("host"), c.host},
-                                 {QStringLiteral("port"), c.port},
-                                 {QStringLiteral("user"), c.user},
-                                 {QStringLiteral("tls"), c.tls},
-                                 {QStringLiteral("local"), isLocalHost(c.host)}});
-    }
-    return chips;
 }
 
 QString ConnectScreenState::passwordHint() const {
@@ -242,8 +301,8 @@ QString ConnectScreenState::hintIcon() const {
     return remote() ? QStringLiteral("lock") : QStringLiteral("computer");
 }
 
-QColor ConnectScreenState::hintColor() const {
-    return QColor::fromRgba(remote() ? palette::warning : palette::textMuted);
+Tone ConnectScreenState::hintTone() const {
+    return remote() ? Tone::Warning : Tone::Muted;
 }
 
 QString ConnectScreenState::encryptionText() const {
@@ -260,10 +319,10 @@ QString ConnectScreenState::encryptionIcon() const {
     return m_tls ? QStringLiteral("lock") : QStringLiteral("lock_open");
 }
 
-QColor ConnectScreenState::encryptionColor() const {
+Tone ConnectScreenState::encryptionTone() const {
     if (m_tls)
-        return QColor::fromRgba(palette::success);
-    return QColor::fromRgba(remote() ? palette::warning : palette::textMuted);
+        return Tone::Success;
+    return remote() ? Tone::Warning : Tone::Muted;
 }
 
 } // namespace vesk

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "screens/connect/saved_connection_list.h"
 #include "screens/vesk_studio_app_state.h"
 #include "state/saved_connections.h"
+#include "state/tone.h"
 
-#include <QColor>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
@@ -25,38 +25,38 @@ class ConnectScreenState : public QObject {
     Q_PROPERTY(vesk::VeskStudioAppState *app READ app WRITE setApp NOTIFY appChanged)
 
     // The four inputs, as typed.
-    Q_PROPERTY(QString host READ host WRITE setHost NOTIFY changed)
-    Q_PROPERTY(QString port READ port WRITE setPort NOTIFY changed)
-    Q_PROPERTY(QString user READ user WRITE setUser NOTIFY changed)
-    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
+    Q_PROPERTY(QString host READ host WRITE setHost NOTIFY hostChanged)
+    Q_PROPERTY(QString port READ port WRITE setPort NOTIFY portChanged)
+    Q_PROPERTY(QString user READ user WRITE setUser NOTIFY userChanged)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
 
-    Q_PROPERTY(bool tls READ tls NOTIFY changed)
-    Q_PROPERTY(bool tlsTouched READ tlsTouched NOTIFY changed)
-    Q_PROPERTY(bool remember READ remember NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(bool showPassword READ showPassword NOTIFY changed)
-    Q_PROPERTY(bool remote READ remote NOTIFY changed)
+    Q_PROPERTY(bool tls READ tls NOTIFY tlsChanged)
+    Q_PROPERTY(bool tlsTouched READ tlsTouched NOTIFY tlsTouchedChanged)
+    Q_PROPERTY(bool remember READ remember NOTIFY rememberChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool showPassword READ showPassword NOTIFY showPasswordChanged)
+    Q_PROPERTY(bool remote READ remote NOTIFY remoteChanged)
 
     // The failure of the last attempt, and the validation texts; "" for none.
-    Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(QString hostError READ hostError NOTIFY changed)
-    Q_PROPERTY(QString portError READ portError NOTIFY changed)
-    Q_PROPERTY(QString passwordError READ passwordError NOTIFY changed)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    Q_PROPERTY(QString hostError READ hostError NOTIFY hostErrorChanged)
+    Q_PROPERTY(QString portError READ portError NOTIFY portErrorChanged)
+    Q_PROPERTY(QString passwordError READ passwordError NOTIFY passwordErrorChanged)
     // The lost-connection notice, shown only while no error of our own is.
-    Q_PROPERTY(QString notice READ visibleNotice NOTIFY changed)
+    Q_PROPERTY(QString notice READ visibleNotice NOTIFY noticeChanged)
 
     // The remembered connections as chips: label, host, port, user, tls, local.
-    Q_PROPERTY(QVariantList saved READ saved NOTIFY savedChanged)
+    Q_PROPERTY(vesk::SavedConnectionList *saved READ saved CONSTANT)
 
     // Advice that follows the form.
-    Q_PROPERTY(QString passwordHint READ passwordHint NOTIFY changed)
-    Q_PROPERTY(QString passwordToggleTip READ passwordToggleTip NOTIFY changed)
-    Q_PROPERTY(QString hintText READ hintText NOTIFY changed)
-    Q_PROPERTY(QString hintIcon READ hintIcon NOTIFY changed)
-    Q_PROPERTY(QColor hintColor READ hintColor NOTIFY changed)
-    Q_PROPERTY(QString encryptionText READ encryptionText NOTIFY changed)
-    Q_PROPERTY(QString encryptionIcon READ encryptionIcon NOTIFY changed)
-    Q_PROPERTY(QColor encryptionColor READ encryptionColor NOTIFY changed)
+    Q_PROPERTY(QString passwordHint READ passwordHint NOTIFY passwordHintChanged)
+    Q_PROPERTY(QString passwordToggleTip READ passwordToggleTip NOTIFY passwordToggleTipChanged)
+    Q_PROPERTY(QString hintText READ hintText NOTIFY hintTextChanged)
+    Q_PROPERTY(QString hintIcon READ hintIcon NOTIFY hintIconChanged)
+    Q_PROPERTY(int hintTone READ hintToneNumber NOTIFY hintToneChanged)
+    Q_PROPERTY(QString encryptionText READ encryptionText NOTIFY encryptionTextChanged)
+    Q_PROPERTY(QString encryptionIcon READ encryptionIcon NOTIFY encryptionIconChanged)
+    Q_PROPERTY(int encryptionTone READ encryptionToneNumber NOTIFY encryptionToneChanged)
 
 public:
     static constexpr int defaultPort = 2911;
@@ -74,10 +74,8 @@ public:
     Q_INVOKABLE void toggleRemember();
     Q_INVOKABLE void toggleShowPassword();
 
-    // The attempt itself, awaitable (connect() starts it and returns).
-    QCoro::Task<void> _connect();
-    void _fill(const SavedConnection &connection);
-    void _forget(const SavedConnection &connection);
+    // The attempt itself, awaitable (submit() starts it and returns).
+    QCoro::Task<void> connectTask();
 
     VeskStudioAppState *app() const { return m_app; }
     void setApp(VeskStudioAppState *app);
@@ -104,29 +102,88 @@ public:
     QString passwordError() const { return m_passwordError.value_or(QString()); }
     QString visibleNotice() const;
 
-    QVariantList saved() const;
+    SavedConnectionList *saved() const { return m_savedList; }
     const QList<SavedConnection> &savedConnections() const { return m_saved; }
 
     QString passwordHint() const;
     QString passwordToggleTip() const;
     QString hintText() const;
     QString hintIcon() const;
-    QColor hintColor() const;
+    // Take care (another computer) or plain (this one).
+    Tone hintTone() const;
+    int hintToneNumber() const { return int(hintTone()); }
     QString encryptionText() const;
     QString encryptionIcon() const;
-    QColor encryptionColor() const;
+    Tone encryptionTone() const;
+    int encryptionToneNumber() const { return int(encryptionTone()); }
 
     // The port as typed, read as a number in 1..65535, or none.
     static std::optional<int> parsePort(const QString &text);
 
 signals:
     void appChanged();
-    void changed();
+    // One signal a property, so that a keystroke in one input re-evaluates
+    // only what shows that input and what follows from it.
+    void hostChanged();
+    void portChanged();
+    void userChanged();
+    void passwordChanged();
+    void tlsChanged();
+    void tlsTouchedChanged();
+    void rememberChanged();
+    void busyChanged();
+    void showPasswordChanged();
+    void remoteChanged();
+    void errorChanged();
+    void hostErrorChanged();
+    void portErrorChanged();
+    void passwordErrorChanged();
+    void noticeChanged();
+    void passwordHintChanged();
+    void passwordToggleTipChanged();
+    void hintTextChanged();
+    void hintIconChanged();
+    void hintToneChanged();
+    void encryptionTextChanged();
+    void encryptionIconChanged();
+    void encryptionToneChanged();
     void savedChanged();
     // The password input should take the focus (after a chip filled the form).
     void passwordFocusRequested();
 
 private:
+    // What the view reads, as last announced.
+    struct Shown {
+        QString host;
+        QString port;
+        QString user;
+        QString password;
+        bool tls;
+        bool tlsTouched;
+        bool remember;
+        bool busy;
+        bool showPassword;
+        bool remote;
+        QString error;
+        QString hostError;
+        QString portError;
+        QString passwordError;
+        QString notice;
+        QString passwordHint;
+        QString passwordToggleTip;
+        QString hintText;
+        QString hintIcon;
+        int hintTone;
+        QString encryptionText;
+        QString encryptionIcon;
+        int encryptionTone;
+    };
+    Shown current() const;
+    // Emits the signal of every property whose value moved since the last
+    // announcement.
+    void announce();
+    void fillFrom(const SavedConnection &connection);
+    void forgetConnection(const SavedConnection &connection);
     void loadSaved();
 
     QPointer<VeskStudioAppState> m_app;
@@ -135,6 +192,8 @@ private:
     QString m_user = QStringLiteral("vesk");
     QString m_password;
     QList<SavedConnection> m_saved;
+    SavedConnectionList *m_savedList;
+    Shown m_shown;
     bool m_remember = true;
     bool m_tls = false;
     bool m_tlsTouched = false;

@@ -84,7 +84,7 @@ Item {
                 topPadding: entryRow.linePadding
                 bottomPadding: entryRow.linePadding
                 text: entryRow.text
-                color: entryRow.isError ? VeskColors.danger : "#C3CAD6"
+                color: entryRow.isError ? VeskColors.danger : VeskColors.terminalText
             }
         }
     }

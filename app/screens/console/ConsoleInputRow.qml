@@ -13,7 +13,7 @@ Rectangle {
 
     implicitHeight: Math.max(44, scroller.wanted + 2)
     radius: 10
-    color: "#030406"
+    color: VeskColors.terminalInput
     border.color: field.activeFocus ? VeskColors.alpha(VeskColors.accent, 0.45) : VeskColors.border
     border.width: 1
 

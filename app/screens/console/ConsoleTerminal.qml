@@ -19,14 +19,14 @@ Item {
         glowRadius: 26
         spread: 0.05
         cornerRadius: 14 + glowRadius
-        color: "#B3000000"
+        color: VeskColors.terminalShadow
     }
 
     Rectangle {
         id: card
         anchors.fill: parent
         radius: 14
-        color: "#05070A"
+        color: VeskColors.terminal
         border.color: VeskColors.border
         border.width: 1
     }

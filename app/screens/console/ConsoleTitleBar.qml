@@ -15,7 +15,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 13
-        color: "#0B0F16"
+        color: VeskColors.terminalTitleBar
         Rectangle {
             width: parent.width
             height: parent.radius

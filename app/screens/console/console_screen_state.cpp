@@ -136,7 +136,7 @@ QCoro::Task<ConsoleEntry> ConsoleScreenState::send(QPointer<Session> session, QS
     stopwatch.start();
     try {
         if (!session)
-            throw VeskException(QStringLiteral("Not connected."));
+            throw notConnected();
         ExecResult result = co_await session->client()->exec(std::move(command));
         entry.lines = std::move(result.lines);
     } catch (const VeskException &e) {
@@ -146,7 +146,7 @@ QCoro::Task<ConsoleEntry> ConsoleScreenState::send(QPointer<Session> session, QS
     co_return entry;
 }
 
-QCoro::Task<void> ConsoleScreenState::_run(std::optional<QString> command) {
+QCoro::Task<void> ConsoleScreenState::runTask(std::optional<QString> command) {
     const QString text = command.value_or(m_input).trimmed();
     if (text.isEmpty() || m_busy)
         co_return;
@@ -203,7 +203,7 @@ void ConsoleScreenState::appendProblem(const QString &fileName, const QString &m
     emit scrollToEndRequested();
 }
 
-QCoro::Task<void> ConsoleScreenState::_runFile() {
+QCoro::Task<void> ConsoleScreenState::runFileTask() {
     if (m_busy)
         co_return;
     QPointer<ConsoleScreenState> self(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/detached.h"
 #include "screens/console/console_output.h"
 #include "screens/console/vsk_file_picker.h"
 #include "state/session.h"
@@ -44,18 +45,18 @@ public:
 
     // Runs the input (no argument) or the given text, as the welcome
     // suggestions do.
-    Q_INVOKABLE void run() { _run(std::nullopt); }
-    Q_INVOKABLE void runText(const QString &command) { _run(command); }
+    Q_INVOKABLE void run() { startDetached(runTask(std::nullopt)); }
+    Q_INVOKABLE void runText(const QString &command) { startDetached(runTask(command)); }
     // Picks a script file and runs it statement by statement.
-    Q_INVOKABLE void runFile() { _runFile(); }
+    Q_INVOKABLE void runFile() { startDetached(runFileTask()); }
     // Removes every entry; the input and the history stay.
     Q_INVOKABLE void clear();
     // The input's key handler: whether it took the key (Enter that runs,
     // Up and Down through the history). Key repeats are left to the input.
     Q_INVOKABLE bool onKey(int key, int modifiers, bool autoRepeat);
 
-    QCoro::Task<void> _run(std::optional<QString> command);
-    QCoro::Task<void> _runFile();
+    QCoro::Task<void> runTask(std::optional<QString> command);
+    QCoro::Task<void> runFileTask();
 
     Session *session() const { return m_session; }
     void setSession(Session *session);

@@ -34,7 +34,7 @@ struct FilterAnswer {
 QCoro::Task<FilterAnswer> ask(QPointer<Session> session, QPointer<QObject> view,
                               FilterRequest request, bool explainOnly) {
     if (!session)
-        throw VeskException(QStringLiteral("Not connected."));
+        throw notConnected();
     bj::object explainCall{{"op", "explain"},
                            {"target", json::fromQString(request.target)},
                            {"cmp", json::fromQString(request.comparison)},
@@ -44,7 +44,7 @@ QCoro::Task<FilterAnswer> ask(QPointer<Session> session, QPointer<QObject> view,
     if (explainOnly || !view)
         co_return answer;
     if (!session)
-        throw VeskException(QStringLiteral("Not connected."));
+        throw notConnected();
     bj::object queryCall{{"op", "query"},
                          {"target", json::fromQString(request.target)},
                          {"cmp", json::fromQString(request.comparison)},
@@ -57,7 +57,7 @@ QCoro::Task<FilterAnswer> ask(QPointer<Session> session, QPointer<QObject> view,
 
 QCoro::Task<void> runCommand(QPointer<Session> session, QString command) {
     if (!session)
-        throw VeskException(QStringLiteral("Not connected."));
+        throw notConnected();
     co_await session->run(std::move(command));
     if (session)
         session->touch();
@@ -156,7 +156,7 @@ void FilterQueryState::copyCommand() {
     showMessage(this, copiedMessage);
 }
 
-QCoro::Task<void> FilterQueryState::_run(bool explainOnly) {
+QCoro::Task<void> FilterQueryState::runTask(bool explainOnly) {
     // The value is read first: a number that does not read is the message
     // even when the pattern is missing too.
     FilterRequest request;
@@ -199,7 +199,7 @@ QCoro::Task<void> FilterQueryState::_run(bool explainOnly) {
     changeRuns(-1);
 }
 
-QCoro::Task<void> FilterQueryState::_createIndex() {
+QCoro::Task<void> FilterQueryState::createIndexTask() {
     if (!m_plan->hasSuggestion())
         co_return;
     QPointer<FilterQueryState> self(this);
@@ -208,7 +208,7 @@ QCoro::Task<void> FilterQueryState::_createIndex() {
     auto work = [session, command] { return runCommand(session, command); };
     const bool created = co_await guarded(this, std::move(work), createdMessage);
     if (created && self)
-        co_await self->_run(true);
+        co_await self->runTask(true);
 }
 
 } // namespace vesk

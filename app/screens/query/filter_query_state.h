@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/detached.h"
 #include "screens/query/plan_card.h"
 #include "screens/query/query_result_model.h"
 #include "state/session.h"
@@ -51,17 +52,17 @@ public:
     explicit FilterQueryState(QObject *parent = nullptr);
     ~FilterQueryState() override;
 
-    Q_INVOKABLE void run() { _run(false); }
-    Q_INVOKABLE void explain() { _run(true); }
-    Q_INVOKABLE void createIndex() { _createIndex(); }
+    Q_INVOKABLE void run() { startDetached(runTask(false)); }
+    Q_INVOKABLE void explain() { startDetached(runTask(true)); }
+    Q_INVOKABLE void createIndex() { startDetached(createIndexTask()); }
     // Puts the command preview on the clipboard.
     Q_INVOKABLE void copyCommand();
 
     // Explains, and unless explainOnly queries; plan, suggestion and rows
     // change together and only when every call succeeded.
-    QCoro::Task<void> _run(bool explainOnly);
+    QCoro::Task<void> runTask(bool explainOnly);
     // Runs the suggestion, then explains again so the plan shows the index.
-    QCoro::Task<void> _createIndex();
+    QCoro::Task<void> createIndexTask();
 
     Session *session() const { return m_session; }
     void setSession(Session *session);

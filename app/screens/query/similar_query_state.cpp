@@ -29,7 +29,7 @@ QCoro::Task<bj::array> queryVector(QPointer<Session> session, SimilarRequest req
     if (key.isEmpty())
         throw VeskException(QStringLiteral("Give the key of the document to compare with."));
     if (!session)
-        throw VeskException(QStringLiteral("Not connected."));
+        throw notConnected();
     bj::object getCall{{"op", "get"}, {"key", json::fromQString(key)}};
     const bj::object stored = co_await session->client()->api(std::move(getCall));
     co_return query::storedVector(stored, key, request.field);
@@ -38,7 +38,7 @@ QCoro::Task<bj::array> queryVector(QPointer<Session> session, SimilarRequest req
 QCoro::Task<query::SimilarReply> search(QPointer<Session> session, SimilarRequest request) {
     bj::array vector = co_await queryVector(session, request);
     if (!session)
-        throw VeskException(QStringLiteral("Not connected."));
+        throw notConnected();
     bj::object similarCall{{"op", "similar"},
                            {"target", json::fromQString(request.target)},
                            {"vector", std::move(vector)},
@@ -138,7 +138,7 @@ void SimilarQueryState::changeRuns(int delta) {
         emit runningChanged();
 }
 
-QCoro::Task<void> SimilarQueryState::_run() {
+QCoro::Task<void> SimilarQueryState::runTask() {
     SimilarRequest request{m_source,
                            m_vectorText,
                            m_documentKey,

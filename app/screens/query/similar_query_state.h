@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/detached.h"
 #include "screens/query/query_result_model.h"
 #include "state/session.h"
 
@@ -51,10 +52,10 @@ public:
     explicit SimilarQueryState(QObject *parent = nullptr);
     ~SimilarQueryState() override;
 
-    Q_INVOKABLE void run() { _run(); }
+    Q_INVOKABLE void run() { startDetached(runTask()); }
     // Obtains the query vector, asks "similar" and keeps the reply; on a
     // failure the previous reply stays.
-    QCoro::Task<void> _run();
+    QCoro::Task<void> runTask();
 
     Session *session() const { return m_session; }
     void setSession(Session *session);

@@ -20,7 +20,7 @@ Panel {
         IconTile {
             icon: panel.server.authIcon
             side: 36
-            color: ToneColors.of(panel.server.authTone)
+            color: VeskColors.ofTone(panel.server.authTone)
         }
         ColumnLayout {
             Layout.fillWidth: true

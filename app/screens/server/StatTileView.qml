@@ -21,8 +21,8 @@ Panel {
     required property bool compact
     required property int index
 
-    readonly property color accentColor: ToneColors.of(accent)
-    readonly property color valueColor: hasValueTone ? ToneColors.of(valueTone) : VeskColors.textPrimary
+    readonly property color accentColor: VeskColors.ofTone(accent)
+    readonly property color valueColor: hasValueTone ? VeskColors.ofTone(valueTone) : VeskColors.textPrimary
 
     objectName: "tile_" + heading
     Accessible.role: Accessible.Grouping

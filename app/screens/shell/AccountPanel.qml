@@ -21,7 +21,7 @@ Item {
     }
     Component {
         id: promptDialog
-        HomeShellPrompt {}
+        TextPromptDialog {}
     }
 
     Rectangle {
@@ -44,9 +44,9 @@ Item {
             implicitHeight: 34
             radius: 17
             direction: GradientRect.Diagonal
-            from: VeskColors.alpha(account.roleColor, 0.55)
-            to: VeskColors.alpha(account.roleColor, 0.18)
-            borderColor: VeskColors.alpha(account.roleColor, 0.50)
+            from: VeskColors.alpha(VeskColors.ofRole(account.role), 0.55)
+            to: VeskColors.alpha(VeskColors.ofRole(account.role), 0.18)
+            borderColor: VeskColors.alpha(VeskColors.ofRole(account.role), 0.50)
             borderWidth: 1
             Text {
                 anchors.centerIn: parent

@@ -64,13 +64,13 @@ Item {
             Icon {
                 name: status.encryptionIcon
                 size: 13
-                color: status.encryptionColor
+                color: VeskColors.ofTone(status.encryptionTone)
             }
             VeskText {
                 objectName: "encryptionText"
                 Accessible.description: status.encryptionTip
                 text: status.encryptionText
-                color: status.encryptionColor
+                color: VeskColors.ofTone(status.encryptionTone)
                 font: VeskTheme.font(12, Font.Medium)
             }
             HoverHandler {

@@ -22,7 +22,7 @@ EmptyState {
 
     // The buttons wrap within the page's column; the block they make is centred.
     Item {
-        visible: noWorkspace.buttons.length > 0
+        visible: noWorkspace.buttons.count > 0
         width: Math.min(380, page.width - 32)
         height: choices.height
         Flow {
@@ -34,10 +34,11 @@ EmptyState {
             Repeater {
                 model: noWorkspace.buttons
                 delegate: NoWorkspaceButton {
-                    required property var modelData
-                    text: modelData.name
-                    iconName: modelData.icon
-                    onClicked: noWorkspace.choose(modelData.name)
+                    required property string name
+                    required property string glyph
+                    text: name
+                    iconName: glyph
+                    onClicked: noWorkspace.choose(name)
                 }
             }
         }

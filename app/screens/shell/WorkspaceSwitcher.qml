@@ -19,7 +19,7 @@ Item {
     }
     Component {
         id: promptDialog
-        HomeShellPrompt {}
+        TextPromptDialog {}
     }
 
     // Ctrl+K opens the menu from anywhere in the shell.

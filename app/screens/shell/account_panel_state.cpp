@@ -2,10 +2,11 @@
 #include "screens/session_follow.h"
 
 #include "protocol/addresses.h"
+#include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
-#include "theme.h"
+#include "screens/connect/trusting_request.h"
+#include "state/tone.h"
 #include "widgets/guarded.h"
-#include "widgets/trust_dialog.h"
 #include "widgets/view_context.h"
 
 #include <QVariantMap>
@@ -24,8 +25,7 @@ QVariantMap lineOf(const ServerEntry &e) {
              server ? QStringLiteral("server_") + e.label : QStringLiteral("disconnect")},
             {QStringLiteral("label"), e.label},
             {QStringLiteral("icon"), e.icon},
-            {QStringLiteral("iconColor"),
-             QColor::fromRgba(server ? palette::accent : palette::textMuted)},
+            {QStringLiteral("iconTone"), int(server ? Tone::Accent : Tone::Muted)},
             {QStringLiteral("mono"), server}};
 }
 
@@ -77,7 +77,7 @@ TextPrompt::Text passwordPrompt(const SavedConnection &connection) {
 QCoro::Task<void> switchServer(QPointer<VeskStudioAppState> app, ConnectRequest request) {
     if (!app)
         throw VeskException(QStringLiteral("Disconnected."));
-    co_await app->_switchServer(std::move(request));
+    co_await app->switchServer(std::move(request));
 }
 
 AccountPanelState::AccountPanelState(QObject *parent)
@@ -94,10 +94,6 @@ void AccountPanelState::setSession(Session *session) {
     if (!followSession(m_session, session, this, &AccountPanelState::changed))
         return;
     emit changed();
-}
-
-QColor AccountPanelState::roleColor() const {
-    return colorOfRole(role());
 }
 
 void AccountPanelState::refresh() {
@@ -120,15 +116,15 @@ void AccountPanelState::choose(int index) {
     const ServerEntry entry = m_entries.at(index);
     if (entry.kind == ServerEntry::Disconnect) {
         if (m_app)
-            m_app->_disconnect();
+            m_app->disconnectSession();
         return;
     }
     if (entry.kind == ServerEntry::Server && entry.connection >= 0 &&
         entry.connection < m_saved.size())
-        _switchTo(m_saved.at(entry.connection));
+        startDetached(switchTo(m_saved.at(entry.connection)));
 }
 
-QCoro::Task<std::optional<QString>> AccountPanelState::_askPassword(SavedConnection connection) {
+QCoro::Task<std::optional<QString>> AccountPanelState::askPassword(SavedConnection connection) {
     QPointer<AccountPanelState> self(this);
     auto show = [self](TextPrompt *prompt) {
         if (self)
@@ -137,26 +133,19 @@ QCoro::Task<std::optional<QString>> AccountPanelState::_askPassword(SavedConnect
     co_return co_await askText(this, passwordPrompt(connection), std::move(show));
 }
 
-QCoro::Task<bool> AccountPanelState::_switchTo(SavedConnection connection) {
+QCoro::Task<bool> AccountPanelState::switchTo(SavedConnection connection) {
     QPointer<AccountPanelState> self(this);
     QString password;
     if (!isLocalHost(connection.host)) {
-        const std::optional<QString> typed = co_await _askPassword(connection);
+        const std::optional<QString> typed = co_await askPassword(connection);
         if (!typed)
             co_return false;
         password = *typed;
     }
     if (!self || !isMounted(self.data()))
         co_return false;
-    const QString label = serverLabel(connection.host, connection.port);
-    ConnectRequest request{connection.host,
-                           connection.port,
-                           connection.user,
-                           password,
-                           connection.tls,
-                           [context = QPointer<QObject>(self.data()), label](const QString &fp) {
-                               return askTrust(context, label, fp);
-                           }};
+    ConnectRequest request = trustingRequest(self.data(), connection.host, connection.port,
+                                             connection.user, password, connection.tls);
     QPointer<VeskStudioAppState> app = m_app;
     // On success the root replaces this shell, and this panel with it.
     auto work = [app, request = std::move(request)] { return switchServer(app, request); };

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "widgets/text_prompt.h"
 #include "screens/vesk_studio_app_state.h"
-#include "screens/shell/text_prompt.h"
 #include "state/saved_connections.h"
 #include "state/session.h"
 
-#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -59,7 +58,6 @@ class AccountPanelState : public QObject {
     Q_PROPERTY(QString role READ role NOTIFY changed)
     Q_PROPERTY(QString address READ address NOTIFY changed)
     Q_PROPERTY(QString initial READ initial NOTIFY changed)
-    Q_PROPERTY(QColor roleColor READ roleColor NOTIFY changed)
     // The menu lines: kind ("divider" or "item"), name, label, icon, iconColor
     // and mono (a connection's label). Built by refresh() when the menu opens.
     Q_PROPERTY(QVariantList entries READ entryValues NOTIFY entriesChanged)
@@ -71,13 +69,6 @@ public:
     // The index-th menu line was chosen.
     Q_INVOKABLE void choose(int index);
 
-    // Switches to a remembered server, asking for the password of one on
-    // another computer; true when the switch was made.
-    QCoro::Task<bool> _switchTo(SavedConnection connection);
-    // The password dialog: the typed text (possibly empty), or nothing when
-    // cancelled.
-    QCoro::Task<std::optional<QString>> _askPassword(SavedConnection connection);
-
     VeskStudioAppState *app() const { return m_app; }
     void setApp(VeskStudioAppState *app);
     Session *session() const { return m_session; }
@@ -86,7 +77,6 @@ public:
     QString role() const { return m_session ? m_session->role() : QString(); }
     QString address() const { return m_session ? m_session->address() : QString(); }
     QString initial() const { return avatarInitial(user()); }
-    QColor roleColor() const;
     const QList<SavedConnection> &saved() const { return m_saved; }
     const QList<ServerEntry> &entries() const { return m_entries; }
     QVariantList entryValues() const;
@@ -98,6 +88,13 @@ signals:
     void prompted(vesk::TextPrompt *prompt);
 
 private:
+    // Switches to a remembered server, asking for the password of one on
+    // another computer; true when the switch was made.
+    QCoro::Task<bool> switchTo(SavedConnection connection);
+    // The password dialog: the typed text (possibly empty), or nothing when
+    // cancelled.
+    QCoro::Task<std::optional<QString>> askPassword(SavedConnection connection);
+
     QPointer<VeskStudioAppState> m_app;
     QPointer<Session> m_session;
     QList<SavedConnection> m_saved;

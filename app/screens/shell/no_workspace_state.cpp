@@ -1,10 +1,9 @@
 #include "screens/shell/no_workspace_state.h"
 #include "screens/session_follow.h"
 
+#include "protocol/detached.h"
 #include "screens/shell/workspace_switcher_state.h"
 #include "widgets/guarded.h"
-
-#include <QVariantMap>
 
 namespace vesk {
 
@@ -21,7 +20,14 @@ QString workspaceIcon(const QString &access) {
                                            : QStringLiteral("folder");
 }
 
-NoWorkspaceState::NoWorkspaceState(QObject *parent) : QObject(parent) {}
+NoWorkspaceState::NoWorkspaceState(QObject *parent)
+    : QObject(parent), m_buttons(new WorkspaceButtonList(this)) {
+    // The buttons follow the session's workspaces; rows are kept by name, so
+    // a reload that changes nothing rebuilds no button.
+    connect(this, &NoWorkspaceState::changed, this, [this] {
+        m_buttons->setRows(m_session ? m_session->workspaces() : QList<WorkspaceInfo>{});
+    });
+}
 
 void NoWorkspaceState::setSession(Session *session) {
     if (!followSession(m_session, session, this, &NoWorkspaceState::changed))
@@ -33,22 +39,11 @@ QString NoWorkspaceState::message() const {
     return noWorkspaceMessage(m_session ? m_session->workspaces().size() : 0);
 }
 
-QVariantList NoWorkspaceState::buttons() const {
-    QVariantList values;
-    if (!m_session)
-        return values;
-    for (const WorkspaceInfo &w : m_session->workspaces()) {
-        values.append(QVariantMap{{QStringLiteral("name"), w.name},
-                                  {QStringLiteral("icon"), workspaceIcon(w.access)}});
-    }
-    return values;
-}
-
 void NoWorkspaceState::choose(const QString &name) {
-    _choose(name);
+    startDetached(chooseTask(name));
 }
 
-QCoro::Task<bool> NoWorkspaceState::_choose(QString name) {
+QCoro::Task<bool> NoWorkspaceState::chooseTask(QString name) {
     QPointer<Session> session = m_session;
     auto work = [session, name] { return switchSession(session, name); };
     co_return co_await guarded(this, std::move(work));

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "screens/shell/workspace_button_list.h"
 #include "state/session.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
@@ -27,27 +27,28 @@ class NoWorkspaceState : public QObject {
     Q_PROPERTY(vesk::Session *session READ session WRITE setSession NOTIFY changed)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString message READ message NOTIFY changed)
-    // One per reachable workspace, in the server's order: name, icon.
-    Q_PROPERTY(QVariantList buttons READ buttons NOTIFY changed)
+    // One per reachable workspace, in the server's order: name, glyph.
+    Q_PROPERTY(vesk::WorkspaceButtonList *buttons READ buttons CONSTANT)
 
 public:
     explicit NoWorkspaceState(QObject *parent = nullptr);
 
     // A workspace button was pressed.
     Q_INVOKABLE void choose(const QString &name);
-    QCoro::Task<bool> _choose(QString name);
+    QCoro::Task<bool> chooseTask(QString name);
 
     Session *session() const { return m_session; }
     void setSession(Session *session);
     QString title() const { return QStringLiteral("No workspace yet"); }
     QString message() const;
-    QVariantList buttons() const;
+    WorkspaceButtonList *buttons() const { return m_buttons; }
 
 signals:
     void changed();
 
 private:
     QPointer<Session> m_session;
+    WorkspaceButtonList *m_buttons;
 };
 
 } // namespace vesk

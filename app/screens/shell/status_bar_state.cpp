@@ -2,19 +2,18 @@
 #include "screens/session_follow.h"
 
 #include "protocol/addresses.h"
-#include "theme.h"
 
 namespace vesk {
 
 EncryptionIndicator encryptionIndicator(bool tls, const QString &host, const QString &fingerprint) {
     if (tls) {
         const QString shown = fingerprint.isEmpty() ? QStringLiteral("-") : fingerprint;
-        return {true, QStringLiteral("Encrypted"), QStringLiteral("lock"), palette::success,
+        return {true, QStringLiteral("Encrypted"), QStringLiteral("lock"), Tone::Success,
                 QStringLiteral("Certificate SHA-256: %1").arg(shown)};
     }
     if (isLocalHost(host))
         return {};
-    return {true, QStringLiteral("Not encrypted"), QStringLiteral("lock_open"), palette::warning,
+    return {true, QStringLiteral("Not encrypted"), QStringLiteral("lock_open"), Tone::Warning,
             QStringLiteral("The connection is not encrypted")};
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "state/session.h"
+#include "state/tone.h"
 
-#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,7 +15,7 @@ struct EncryptionIndicator {
     bool shown = false; // a plain connection to this computer shows nothing
     QString text;
     QString icon;
-    QRgb color = 0;
+    Tone tone = Tone::Muted;
     QString tip;
 };
 
@@ -32,7 +32,7 @@ class StatusBarState : public QObject {
     Q_PROPERTY(bool encryptionShown READ encryptionShown NOTIFY changed)
     Q_PROPERTY(QString encryptionText READ encryptionText NOTIFY changed)
     Q_PROPERTY(QString encryptionIcon READ encryptionIcon NOTIFY changed)
-    Q_PROPERTY(QColor encryptionColor READ encryptionColor NOTIFY changed)
+    Q_PROPERTY(int encryptionTone READ encryptionTone NOTIFY changed)
     Q_PROPERTY(QString encryptionTip READ encryptionTip NOTIFY changed)
     // The last pushed change, or "" before the first.
     Q_PROPERTY(QString lastEvent READ lastEvent NOTIFY changed)
@@ -48,7 +48,7 @@ public:
     bool encryptionShown() const { return m_encryption.shown; }
     QString encryptionText() const { return m_encryption.text; }
     QString encryptionIcon() const { return m_encryption.icon; }
-    QColor encryptionColor() const { return QColor::fromRgba(m_encryption.color); }
+    int encryptionTone() const { return int(m_encryption.tone); }
     QString encryptionTip() const { return m_encryption.tip; }
     // On one line: line breaks in a notification become spaces.
     QString lastEvent() const;

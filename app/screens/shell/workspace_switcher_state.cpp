@@ -2,12 +2,12 @@
 #include "screens/session_follow.h"
 
 #include "protocol/commands.h"
+#include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
-#include "theme.h"
+#include "state/tone.h"
 #include "widgets/guarded.h"
 #include "widgets/view_context.h"
 
-#include <QColor>
 #include <QVariantMap>
 
 namespace vesk {
@@ -28,13 +28,12 @@ QVariantMap lineOf(const SwitcherEntry &e) {
     case SwitcherEntry::NewWorkspace:
         line.insert(QStringLiteral("name"), QStringLiteral("newWorkspace"));
         line.insert(QStringLiteral("icon"), QStringLiteral("add"));
-        line.insert(QStringLiteral("iconColor"), QColor::fromRgba(palette::accent));
+        line.insert(QStringLiteral("iconTone"), int(Tone::Accent));
         break;
     case SwitcherEntry::Workspace:
         line.insert(QStringLiteral("icon"),
                     e.current ? QStringLiteral("check") : QStringLiteral("folder"));
-        line.insert(QStringLiteral("iconColor"),
-                    QColor::fromRgba(e.current ? palette::accent : palette::textMuted));
+        line.insert(QStringLiteral("iconTone"), int(e.current ? Tone::Accent : Tone::Muted));
         line.insert(QStringLiteral("tag"), e.readOnly ? QStringLiteral("read") : QString());
         line.insert(QStringLiteral("current"), e.current);
         break;
@@ -141,17 +140,17 @@ QVariantList WorkspaceSwitcherState::entryValues() const {
 }
 
 void WorkspaceSwitcherState::choose(const QString &value) {
-    _choose(value);
+    startDetached(chooseTask(value));
 }
 
-QCoro::Task<bool> WorkspaceSwitcherState::_choose(QString value) {
+QCoro::Task<bool> WorkspaceSwitcherState::chooseTask(QString value) {
     if (!m_session)
         co_return false;
     switch (switcherChoice(value, m_session->workspace())) {
     case SwitcherChoice::Nothing:
         co_return true;
     case SwitcherChoice::Create:
-        co_return co_await _create();
+        co_return co_await createTask();
     case SwitcherChoice::Switch:
         break;
     }
@@ -160,7 +159,7 @@ QCoro::Task<bool> WorkspaceSwitcherState::_choose(QString value) {
     co_return co_await guarded(this, std::move(work));
 }
 
-QCoro::Task<bool> WorkspaceSwitcherState::_create() {
+QCoro::Task<bool> WorkspaceSwitcherState::createTask() {
     QPointer<WorkspaceSwitcherState> self(this);
     const bool v2 = m_session && m_session->isV2();
     auto show = [self](TextPrompt *prompt) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/shell/text_prompt.h"
 #include "state/session.h"
+#include "widgets/text_prompt.h"
 
 #include <QList>
 #include <QObject>
@@ -74,9 +74,9 @@ public:
     Q_INVOKABLE void choose(const QString &value);
 
     // The awaitable forms: true when the step ran to its end.
-    QCoro::Task<bool> _choose(QString value);
+    QCoro::Task<bool> chooseTask(QString value);
     // The "New workspace" dialog and command.
-    QCoro::Task<bool> _create();
+    QCoro::Task<bool> createTask();
 
     Session *session() const { return m_session; }
     void setSession(Session *session);

@@ -84,7 +84,7 @@ RowLayout {
                     anchors.topMargin: 6
                     glowRadius: 18
                     cornerRadius: 10 + glowRadius
-                    color: "#AA000000"
+                    color: VeskColors.menuShadow
                 }
                 Rectangle {
                     id: card
@@ -133,7 +133,7 @@ RowLayout {
                         visible: line.kind !== "divider"
                         anchors.fill: parent
                         radius: 7
-                        color: hover.hovered || (line.ListView.isCurrentItem && list.activeFocus) ? "#0FFFFFFF" : "transparent"
+                        color: hover.hovered || (line.ListView.isCurrentItem && list.activeFocus) ? VeskColors.hoverTint : "transparent"
                         border.color: line.ListView.isCurrentItem && list.activeFocus ? VeskColors.accent : "transparent"
                         border.width: 1
                     }

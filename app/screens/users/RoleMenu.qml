@@ -23,7 +23,7 @@ Popup {
             anchors.topMargin: 6
             glowRadius: 18
             cornerRadius: 10 + glowRadius
-            color: "#AA000000"
+            color: VeskColors.menuShadow
         }
         Rectangle {
             id: card
@@ -53,7 +53,7 @@ Popup {
             width: 280
             height: 48
             radius: 7
-            color: hover.hovered || ListView.isCurrentItem && list.activeFocus ? "#0FFFFFFF" : "transparent"
+            color: hover.hovered || ListView.isCurrentItem && list.activeFocus ? VeskColors.hoverTint : "transparent"
             border.color: ListView.isCurrentItem && list.activeFocus ? VeskColors.accent : "transparent"
             border.width: 1
 

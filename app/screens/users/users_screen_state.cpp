@@ -2,13 +2,13 @@
 
 #include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
-#include "screens/shell/text_prompt.h"
 #include "screens/users/account_commands.h"
 #include "screens/users/grant_dialog.h"
 #include "screens/users/user_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/guarded.h"
 #include "widgets/message_host.h"
+#include "widgets/text_prompt.h"
 #include "widgets/view_context.h"
 
 #include <QVariantMap>

@@ -1,4 +1,4 @@
-#include "screens/shell/text_prompt.h"
+#include "widgets/text_prompt.h"
 
 namespace vesk {
 

@@ -1,7 +1,7 @@
 #include "automation.h"
 
-#include "screens/vesk_studio_app_state.h"
 #include "screens/connect/connect_screen_state.h"
+#include "screens/vesk_studio_app_state.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace vesk::automation {
 
@@ -37,15 +38,13 @@ void settle(QQuickWindow *window, int ms) {
     QCoreApplication::processEvents();
 }
 
-QString connectWithForm(QQuickWindow *window, int timeoutMs) {
+QString connectWithForm(QQuickWindow *window, std::optional<quint16> port, int timeoutMs) {
     auto *app = window->findChild<VeskStudioAppState *>();
     auto *form = window->findChild<ConnectScreenState *>();
     if (!app || !form)
         return QStringLiteral("The connect screen is not shown.");
-    // The benchmark and the tour point the form at a server of their own.
-    const QString port = qEnvironmentVariable("VESK_STUDIO_CONNECT_PORT");
-    if (!port.isEmpty())
-        form->setPort(port);
+    if (port)
+        form->setPort(QString::number(*port));
     QPointer<ConnectScreenState> watched(form);
     form->submit();
     const bool ended =
@@ -81,39 +80,39 @@ qint64 steadyNanoseconds() {
         .count();
 }
 
-void snapshot(QQuickWindow *window, const QString &path) {
+} // namespace
+
+bool snapshotConnected(QQuickWindow *window, const QString &path, std::optional<quint16> port) {
     settle(window, 1200);
-    const QString failure = connectWithForm(window);
+    const QString failure = connectWithForm(window, port);
     if (!failure.isEmpty()) {
-        std::fprintf(stderr, "vesk_studio: could not connect: %s\n", qPrintable(failure));
+        std::fprintf(stderr, "could not connect: %s\n", qPrintable(failure));
         saveScreenshot(window, path);
-        QCoreApplication::exit(1);
-        return;
+        return false;
     }
     settle(window, 1200);
     if (!saveScreenshot(window, path)) {
-        std::fprintf(stderr, "vesk_studio: could not write %s\n", qPrintable(path));
-        QCoreApplication::exit(1);
-        return;
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        return false;
     }
-    std::fprintf(stdout, "vesk_studio: connected; screenshot written to %s\n", qPrintable(path));
-    QCoreApplication::exit(0);
+    std::fprintf(stdout, "connected; screenshot written to %s\n", qPrintable(path));
+    return true;
 }
 
-void probe(QQuickWindow *window, bool connect) {
+void probeStartup(QQuickWindow *window, std::optional<quint16> port) {
     auto frame = std::make_shared<QMetaObject::Connection>();
     *frame = QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [window, frame, connect] {
+        [window, frame, port] {
             QObject::disconnect(*frame);
             std::printf("vesk-probe first-frame-ns %lld\n", (long long)steadyNanoseconds());
             std::fflush(stdout);
-            if (!connect) {
+            if (!port) {
                 QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
                 return;
             }
-            QTimer::singleShot(0, window, [window] {
-                const QString failure = connectWithForm(window);
+            QTimer::singleShot(0, window, [window, port] {
+                const QString failure = connectWithForm(window, port);
                 if (!failure.isEmpty()) {
                     std::fprintf(stderr, "vesk-probe: %s\n", qPrintable(failure));
                     QCoreApplication::exit(1);
@@ -126,22 +125,6 @@ void probe(QQuickWindow *window, bool connect) {
             });
         },
         Qt::QueuedConnection);
-}
-
-} // namespace
-
-bool runFromEnvironment(QQuickWindow *window) {
-    const QString path = qEnvironmentVariable("VESK_STUDIO_SNAPSHOT");
-    if (!path.isEmpty()) {
-        QTimer::singleShot(0, window, [window, path] { snapshot(window, path); });
-        return true;
-    }
-    const QString mode = qEnvironmentVariable("VESK_STUDIO_PROBE");
-    if (mode == QLatin1String("frame") || mode == QLatin1String("connect")) {
-        probe(window, mode == QLatin1String("connect"));
-        return true;
-    }
-    return false;
 }
 
 } // namespace vesk::automation
