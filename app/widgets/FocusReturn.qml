@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 
 // Gives the keyboard focus back to where it was when a popup (a menu, a
 // dialog) opened, once the popup has closed, unless closing moved it on (to
 // a dialog the popup's choice opened). Place it inside the popup.
 QtObject {
-    required property Popup popup
+    required property T.Popup popup
     // The item that had the focus when the popup opened.
     property Item before: null
 

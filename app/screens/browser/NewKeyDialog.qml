@@ -13,6 +13,8 @@ VeskDialog {
 
     title: "New key"
     width: 480
+    // The style's own top padding, as the dialog was first drawn.
+    topPadding: 20
     closePolicy: newKey.creating ? Popup.NoAutoClose : Popup.CloseOnEscape
     onOpened: nameField.forceActiveFocus()
 
