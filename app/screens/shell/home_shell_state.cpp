@@ -165,23 +165,27 @@ void HomeShellState::rebuild() {
 }
 
 void HomeShellState::updateSlots() {
-    QStringList built;
-    for (const Destination &d : m_destinations) {
-        if (m_opened.contains(d.id))
-            built.append(d.id);
-    }
     const bool inWorkspace = m_session && m_session->inWorkspace();
+    const auto shown = [this](const QString &id) {
+        return std::any_of(m_destinations.begin(), m_destinations.end(),
+                           [&](const Destination &d) { return d.id == id; });
+    };
     QList<ScreenSlot> rows;
     for (const Destination &d : allDestinations()) {
         const Placeholder placeholder = placeholderOf(d.id);
         rows.append({d.id, d.activeIcon, placeholder.title, placeholder.message,
-                     screenOf(d.id, inWorkspace), built.contains(d.id)});
+                     screenOf(d.id, inWorkspace), m_opened.contains(d.id) && shown(d.id)});
     }
     m_slots->setRows(std::move(rows));
-    if (built != m_built) {
-        m_built = std::move(built);
-        emit builtChanged();
+}
+
+QStringList HomeShellState::built() const {
+    QStringList ids;
+    for (const ScreenSlot &slot : m_slots->rows()) {
+        if (slot.built)
+            ids.append(slot.destination);
     }
+    return ids;
 }
 
 void HomeShellState::scheduleMarkRead() {

@@ -43,8 +43,6 @@ class HomeShellState : public QObject {
     Q_PROPERTY(vesk::DestinationList *destinations READ destinationList CONSTANT)
     // One slot per destination, whether shown or not.
     Q_PROPERTY(vesk::ScreenSlotList *slotList READ slotList CONSTANT)
-    // The ids whose screens exist: opened, and still among the destinations.
-    Q_PROPERTY(QStringList built READ built NOTIFY builtChanged)
     Q_PROPERTY(QString readOnlyNotice READ readOnlyNoticeText NOTIFY noticeChanged)
 
 public:
@@ -64,13 +62,14 @@ public:
     const QList<Destination> &destinations() const { return m_destinations; }
     DestinationList *destinationList() const { return m_destinationList; }
     ScreenSlotList *slotList() const { return m_slots; }
-    QStringList built() const { return m_built; }
+    // The ids whose screens exist (opened, and still among the
+    // destinations), read from the slots.
+    QStringList built() const;
     QString readOnlyNoticeText() const { return m_notice; }
 
 signals:
     void sessionChanged();
     void pageChanged();
-    void builtChanged();
     void noticeChanged();
     // The working area should fade in from transparent (220 ms).
     void faded();
@@ -89,7 +88,6 @@ private:
     QString m_page = startPage;
     QStringList m_opened{startPage};
     QList<Destination> m_destinations;
-    QStringList m_built{startPage};
     DestinationList *m_destinationList;
     ScreenSlotList *m_slots;
     QString m_notice;
