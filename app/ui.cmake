@@ -100,5 +100,5 @@ qt_add_resources(vesk_app vesk_fonts
   OPTIONS --no-compress
   FILES ${vesk_font_resources})
 
-# The blur and masks of the shared views come from Qt5Compat.GraphicalEffects,
+# The connect screen's gradient headline comes from Qt5Compat.GraphicalEffects,
 # loaded from the system at run time (qml6-module-qt5compat-graphicaleffects).

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -99,30 +100,57 @@ bool snapshotConnected(QQuickWindow *window, const QString &path, std::optional<
     return true;
 }
 
+namespace {
+
+// The connect form can take input: its first field exists, is shown (it may
+// still be fading in) and is enabled.
+bool formUsable(QQuickWindow *window) {
+    const auto *field = window->findChild<QQuickItem *>(QStringLiteral("hostField"));
+    return field && field->isVisible() && field->isEnabled();
+}
+
+} // namespace
+
 void probeStartup(QQuickWindow *window, std::optional<quint16> port) {
-    auto frame = std::make_shared<QMetaObject::Connection>();
-    *frame = QObject::connect(
+    auto frames = std::make_shared<QMetaObject::Connection>();
+    // Queued, a frame can be reported more than once before the first report
+    // is handled: each time is told once.
+    auto firstFrameTold = std::make_shared<bool>(false);
+    auto done = std::make_shared<bool>(false);
+    *frames = QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [window, frame, port] {
-            QObject::disconnect(*frame);
-            std::printf("vesk-probe first-frame-ns %lld\n", (long long)steadyNanoseconds());
-            std::fflush(stdout);
-            if (!port) {
-                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        [window, frames, firstFrameTold, done, port] {
+            if (*done)
+                return;
+            if (!*firstFrameTold) {
+                *firstFrameTold = true;
+                std::printf("vesk-probe first-frame-ns %lld\n", (long long)steadyNanoseconds());
+                std::fflush(stdout);
+            }
+            if (port) {
+                *done = true;
+                QObject::disconnect(*frames);
+                QTimer::singleShot(0, window, [window, port] {
+                    const QString failure = connectWithForm(window, port);
+                    if (!failure.isEmpty()) {
+                        std::fprintf(stderr, "vesk-probe: %s\n", qPrintable(failure));
+                        QCoreApplication::exit(1);
+                        return;
+                    }
+                    settle(window, 600);
+                    std::printf("vesk-probe rss-kib %lld\n", (long long)residentKiB());
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                });
                 return;
             }
-            QTimer::singleShot(0, window, [window, port] {
-                const QString failure = connectWithForm(window, port);
-                if (!failure.isEmpty()) {
-                    std::fprintf(stderr, "vesk-probe: %s\n", qPrintable(failure));
-                    QCoreApplication::exit(1);
-                    return;
-                }
-                settle(window, 600);
-                std::printf("vesk-probe rss-kib %lld\n", (long long)residentKiB());
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
+            if (!formUsable(window))
+                return;
+            *done = true;
+            QObject::disconnect(*frames);
+            std::printf("vesk-probe form-usable-ns %lld\n", (long long)steadyNanoseconds());
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         },
         Qt::QueuedConnection);
 }

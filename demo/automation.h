@@ -39,8 +39,10 @@ qint64 residentKiB();
 bool snapshotConnected(QQuickWindow *window, const QString &path, std::optional<quint16> port);
 
 // Prints "vesk-probe first-frame-ns N" (the steady clock) at the window's
-// first frame; then quits, or with a port connects to it and prints
-// "vesk-probe rss-kib N" once connected. Exit code 1 when connecting failed.
+// first frame. Without a port it then prints "vesk-probe form-usable-ns N" at
+// the first frame after which the connect form can take input, and quits;
+// with a port it connects to it and prints "vesk-probe rss-kib N" once
+// connected. Exit code 1 when connecting failed.
 void probeStartup(QQuickWindow *window, std::optional<quint16> port);
 
 } // namespace vesk::automation

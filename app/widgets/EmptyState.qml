@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Vesk.App
 
 // What a screen shows when there is nothing to show: a glowing icon, a title,
@@ -38,7 +37,7 @@ Flickable {
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: 64
             implicitHeight: 64
-            RectangularGlow {
+            SoftGlow {
                 anchors.fill: disc
                 glowRadius: 18
                 spread: 0

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vesk.App
 
 // The floating message of a window's MessageHost, 460 wide at the bottom:
@@ -35,7 +34,7 @@ Item {
     Behavior on y { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
     Behavior on opacity { NumberAnimation { duration: 180 } }
 
-    RectangularGlow {
+    SoftGlow {
         anchors.fill: box
         anchors.topMargin: 4
         glowRadius: 16

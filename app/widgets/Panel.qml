@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vesk.App
 
 // The card that holds most content: rounded, bordered, a dark vertical
@@ -9,7 +8,7 @@ Item {
     property real inset: 18
     default property alias content: body.data
 
-    RectangularGlow {
+    SoftGlow {
         anchors.fill: card
         anchors.topMargin: 6
         glowRadius: 14

@@ -1,55 +1,30 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vesk.App
 
 // A loading placeholder: its shapes (SkeletonBox) are painted dark with a
-// lighter band sweeping left to right every 1400 ms.
+// lighter band sweeping left to right every 1400 ms. Each shape paints its
+// own part of the band as a gradient, so the placeholder costs the renderer
+// no offscreen copies and no mask of its own.
 Item {
     id: skeleton
-    default property alias shapes: mask.data
-    implicitWidth: mask.childrenRect.width
-    implicitHeight: mask.childrenRect.height
+    default property alias shapes: body.data
+    // Where the band, as wide as the placeholder, starts.
+    property real sweep: -width
+    // What a shape looks for among its parents.
+    readonly property bool sweeps: true
+    implicitWidth: body.childrenRect.width
+    implicitHeight: body.childrenRect.height
 
     Item {
-        id: mask
+        id: body
         anchors.fill: parent
-        visible: false
     }
 
-    Item {
-        id: shimmer
-        anchors.fill: parent
-        visible: false
-        clip: true
-        Rectangle {
-            anchors.fill: parent
-            color: VeskColors.skeleton
-        }
-        Rectangle {
-            id: band
-            width: skeleton.width
-            height: parent.height
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: VeskColors.skeletonClear }
-                GradientStop { position: 0.35; color: VeskColors.skeletonClear }
-                GradientStop { position: 0.5; color: VeskColors.skeletonShine }
-                GradientStop { position: 0.65; color: VeskColors.skeletonClear }
-                GradientStop { position: 1; color: VeskColors.skeletonClear }
-            }
-            NumberAnimation on x {
-                from: -skeleton.width
-                to: skeleton.width
-                duration: 1400
-                loops: Animation.Infinite
-                running: skeleton.visible
-            }
-        }
-    }
-
-    OpacityMask {
-        anchors.fill: parent
-        source: shimmer
-        maskSource: mask
+    NumberAnimation on sweep {
+        from: -skeleton.width
+        to: skeleton.width
+        duration: 1400
+        loops: Animation.Infinite
+        running: skeleton.visible
     }
 }

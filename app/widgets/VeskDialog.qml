@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Vesk.App
 
 // The modal dialog of the theme: the one frame every dialog is drawn in.
@@ -69,7 +68,7 @@ Dialog {
     }
 
     background: Item {
-        RectangularGlow {
+        SoftGlow {
             anchors.fill: card
             anchors.topMargin: 10
             glowRadius: 30

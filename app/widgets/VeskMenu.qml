@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Vesk.App
 
 // A menu of MenuLines (workspaces, servers): a raised card of lines built by
@@ -80,7 +79,7 @@ Popup {
     }
 
     background: Item {
-        RectangularGlow {
+        SoftGlow {
             anchors.fill: card
             anchors.topMargin: 6
             glowRadius: 18

@@ -29,6 +29,8 @@ namespace {
 
 struct Probe {
     double firstFrameMs = -1;
+    // When the connect form could take input: vesk_studio only.
+    double formUsableMs = -1;
     qint64 rssKiB = -1;
 };
 
@@ -63,6 +65,8 @@ std::optional<Probe> run(const QString &program, const QString &mode, quint16 po
             continue;
         if (parts[1] == "first-frame-ns")
             probe.firstFrameMs = double(parts[2].toLongLong() - started) / 1e6;
+        else if (parts[1] == "form-usable-ns")
+            probe.formUsableMs = double(parts[2].toLongLong() - started) / 1e6;
         else if (parts[1] == "rss-kib")
             probe.rssKiB = parts[2].toLongLong();
     }
@@ -97,7 +101,7 @@ int main(int argc, char *argv[]) {
     run(minimal, QStringLiteral("frame"), server.port());
     run(studio, QStringLiteral("frame"), server.port());
 
-    std::vector<double> studioMs, minimalMs;
+    std::vector<double> studioMs, minimalMs, usableMs;
     std::vector<double> studioRss, minimalRss;
     for (int i = 0; i < runs; ++i) {
         const auto base = run(minimal, QStringLiteral("frame"), server.port());
@@ -110,6 +114,8 @@ int main(int argc, char *argv[]) {
         minimalMs.push_back(base->firstFrameMs);
         minimalRss.push_back(double(base->rssKiB));
         studioMs.push_back(ours->firstFrameMs);
+        if (ours->formUsableMs >= 0)
+            usableMs.push_back(ours->formUsableMs);
         studioRss.push_back(double(connected->rssKiB));
     }
     const double baseMs = vesk::bench::median(minimalMs);
@@ -129,6 +135,13 @@ int main(int argc, char *argv[]) {
                 "first frame (median of %d runs each)\n",
                 baseMs, qPrintable(spread(minimalMs, 1)), oursMs, qPrintable(spread(studioMs, 1)),
                 runs);
+    // Not a target: what building less before the first frame must not
+    // make later.
+    if (!usableMs.empty())
+        std::printf("form usable: vesk_studio %.0f ms (%s) from start to the first frame with the "
+                    "connect form's fields (median of %zu runs)\n",
+                    vesk::bench::median(usableMs), qPrintable(spread(usableMs, 1)),
+                    usableMs.size());
     std::printf("memory: minimal Qt Quick window %.1f MiB resident after its first frame, "
                 "vesk_studio %.1f MiB (%s) after connecting\n",
                 baseMiB, rssMiB, qPrintable(spread(studioRss, 1.0 / 1024)));

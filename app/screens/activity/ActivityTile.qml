@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Vesk.App
 
 // One entry of the feed on the time line: a node on the rail with the
@@ -40,7 +39,7 @@ Item {
         height: tile.last ? 22 : tile.height - y
         color: VeskColors.border
     }
-    RectangularGlow {
+    SoftGlow {
         visible: tile.isAlert
         anchors.fill: node
         glowRadius: 10

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Vesk.App
 
 // The terminal panel: a near-black rounded card with a window-like title
@@ -13,7 +12,7 @@ Item {
 
     function scrollToEnd() { output.scrollToEnd() }
 
-    RectangularGlow {
+    SoftGlow {
         anchors.fill: card
         anchors.topMargin: 12
         glowRadius: 26

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Vesk.App
 
 // The bar under the working screen: connected, the encryption, the last
@@ -37,7 +36,7 @@ Item {
         Item {
             implicitWidth: 7
             implicitHeight: 7
-            RectangularGlow {
+            SoftGlow {
                 anchors.fill: dot
                 glowRadius: 4
                 cornerRadius: 3.5 + glowRadius

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Vesk.App
 
 // Where an account lands at login: "Lands in", then a drop-down of the
@@ -79,7 +78,7 @@ RowLayout {
             onOpened: list.forceActiveFocus()
 
             background: Item {
-                RectangularGlow {
+                SoftGlow {
                     anchors.fill: card
                     anchors.topMargin: 6
                     glowRadius: 18

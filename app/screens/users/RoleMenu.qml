@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Vesk.App
 
 // The roles an account can be given, each with what it may do.
@@ -18,7 +17,7 @@ Popup {
     onOpened: list.forceActiveFocus()
 
     background: Item {
-        RectangularGlow {
+        SoftGlow {
             anchors.fill: card
             anchors.topMargin: 6
             glowRadius: 18

@@ -1,0 +1,205 @@
+#include "soft_glow.h"
+
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace vesk {
+
+namespace {
+
+// The corners, as in the effect: never rounder than half the item plus the
+// glow.
+qreal clampedCorner(const QSizeF &size, qreal glowRadius, qreal cornerRadius) {
+    const qreal most = std::min(size.width(), size.height()) / 2 + glowRadius;
+    return std::max<qreal>(0, std::min(cornerRadius, most));
+}
+
+double smoothStep(double edge, double x) {
+    const double t = std::clamp(x / edge, 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+// One axis of the patch: the falloff at each texel, from both ends of a
+// painted length of `length` pixels with a falloff `falloff` pixels deep.
+struct Axis {
+    std::vector<double> strength;
+    int corner = 0;
+    bool stretched = false;
+};
+
+Axis axis(qreal length, double falloff) {
+    Axis result;
+    const int deep = int(std::ceil(falloff));
+    // Three flat texels in the middle, so that the stretched middle samples
+    // nothing but flat texels.
+    if (length >= 2 * deep + 3) {
+        result.stretched = true;
+        result.corner = deep;
+        const int texels = 2 * deep + 3;
+        result.strength.resize(texels, 1.0);
+        for (int i = 0; i < deep; ++i) {
+            const double s = smoothStep(falloff, i + 0.5);
+            result.strength[i] = s;
+            result.strength[texels - 1 - i] = s;
+        }
+        return result;
+    }
+    const int texels = std::max(1, int(std::ceil(length)));
+    result.strength.resize(texels);
+    for (int i = 0; i < texels; ++i)
+        result.strength[i] = smoothStep(falloff, std::min(i + 0.5, length - i - 0.5));
+    return result;
+}
+
+// The texture shared by the pieces of one glow.
+class GlowNode : public QSGNode {
+public:
+    QImage image;
+    std::unique_ptr<QSGTexture> texture;
+};
+
+} // namespace
+
+SoftGlow::SoftGlow(QQuickItem *parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents);
+}
+
+template <typename T> void SoftGlow::change(T &field, const T &value) {
+    if (field == value)
+        return;
+    field = value;
+    update();
+    emit looksChanged();
+}
+
+void SoftGlow::setGlowRadius(qreal radius) {
+    change(m_glowRadius, std::max<qreal>(0, radius));
+}
+void SoftGlow::setSpread(qreal spread) {
+    change(m_spread, std::clamp<qreal>(spread, 0, 1));
+}
+void SoftGlow::setCornerRadius(qreal radius) {
+    change(m_cornerRadius, std::max<qreal>(0, radius));
+}
+void SoftGlow::setColor(const QColor &color) {
+    change(m_color, color);
+}
+
+void SoftGlow::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+qreal SoftGlow::reach(const QSizeF &size, qreal glowRadius, qreal cornerRadius) {
+    return glowRadius + clampedCorner(size, glowRadius, cornerRadius);
+}
+
+SoftGlow::Patch SoftGlow::patch(const QSizeF &size, qreal glowRadius, qreal spread,
+                                qreal cornerRadius, const QColor &color) {
+    Patch result;
+    const qreal corner = clampedCorner(size, glowRadius, cornerRadius);
+    const qreal around = glowRadius + corner;
+    result.area = QSizeF(size.width() + 2 * around, size.height() + 2 * around);
+    const double inverse = 1.0 - spread;
+    const double falloff = inverse * inverse * glowRadius + 2 * corner;
+    if (falloff <= 0 || result.area.isEmpty())
+        return result;
+    const Axis across = axis(result.area.width(), falloff);
+    const Axis down = axis(result.area.height(), falloff);
+    result.cornerX = across.corner;
+    result.cornerY = down.corner;
+    result.stretchX = across.stretched;
+    result.stretchY = down.stretched;
+
+    // Strengthened near the edges by the spread, then squared, as the
+    // effect does.
+    const double low = spread / 2;
+    const double high = 1.0 - low;
+    const QColor rgb = color.toRgb();
+    result.image = QImage(int(across.strength.size()), int(down.strength.size()),
+                          QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < result.image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(result.image.scanLine(y));
+        for (int x = 0; x < result.image.width(); ++x) {
+            const double alpha = across.strength[x] * down.strength[y];
+            const double lifted = high > low ? std::clamp((alpha - low) / (high - low), 0.0, 1.0)
+                                             : (alpha >= low ? 1.0 : 0.0);
+            const double weight = lifted * lifted * rgb.alphaF();
+            line[x] = qRgba(qRound(rgb.redF() * weight * 255), qRound(rgb.greenF() * weight * 255),
+                            qRound(rgb.blueF() * weight * 255), qRound(weight * 255));
+        }
+    }
+    return result;
+}
+
+QSGNode *SoftGlow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
+    auto *node = static_cast<GlowNode *>(old);
+    const QSizeF size(width(), height());
+    const Patch glow = patch(size, m_glowRadius, m_spread, cornerRadius(), m_color);
+    if (glow.image.isNull() || !window()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node)
+        node = new GlowNode;
+    if (!node->texture || node->image != glow.image) {
+        node->image = glow.image;
+        node->texture.reset(
+            window()->createTextureFromImage(glow.image, QQuickWindow::TextureCanUseAtlas));
+    }
+
+    // Columns and rows of the nine-patch: each piece's place in the item and
+    // in the texture. A stretched middle samples the centres of the flat
+    // texels only.
+    const auto spans = [](qreal length, int corner, bool stretched, int texels) {
+        struct Span {
+            qreal from, to, texFrom, texTo;
+        };
+        std::vector<Span> result;
+        if (!stretched) {
+            result.push_back({0, length, 0, qreal(texels)});
+            return result;
+        }
+        result.push_back({0, qreal(corner), 0, qreal(corner)});
+        result.push_back({qreal(corner), length - corner, corner + 0.5, texels - corner - 0.5});
+        result.push_back({length - corner, length, qreal(texels - corner), qreal(texels)});
+        return result;
+    };
+    const qreal around = reach(size, m_glowRadius, cornerRadius());
+    const auto columns = spans(glow.area.width(), glow.cornerX, glow.stretchX, glow.image.width());
+    const auto rows = spans(glow.area.height(), glow.cornerY, glow.stretchY, glow.image.height());
+
+    QSGNode *piece = node->firstChild();
+    for (const auto &row : rows) {
+        for (const auto &column : columns) {
+            auto *image = static_cast<QSGImageNode *>(piece);
+            if (!image) {
+                image = window()->createImageNode();
+                image->setFiltering(QSGTexture::Linear);
+                node->appendChildNode(image);
+            }
+            image->setTexture(node->texture.get());
+            image->setRect(QRectF(column.from - around, row.from - around, column.to - column.from,
+                                  row.to - row.from));
+            image->setSourceRect(QRectF(column.texFrom, row.texFrom, column.texTo - column.texFrom,
+                                        row.texTo - row.texFrom));
+            piece = image->nextSibling();
+        }
+    }
+    while (piece) {
+        QSGNode *surplus = piece;
+        piece = piece->nextSibling();
+        node->removeChildNode(surplus);
+        delete surplus;
+    }
+    return node;
+}
+
+} // namespace vesk

@@ -1,0 +1,132 @@
+// The soft glow under panels, dialogs and menus, as the window shows it: the
+// falloff of a rectangular glow with rounded corners (a product of two
+// smooth steps, strengthened by the spread and squared), placed around the
+// item and stretched between its corners without seams.
+
+#include "main.h"
+#include "support/mounted_qml.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace vesk;
+using namespace vesk::test;
+
+namespace {
+
+// The glow's strength at a pixel of the window, from the definition of the
+// effect it replaces: the painted area reaches glowRadius plus the corner
+// radius past the item, and fades over (1 - spread)^2 * glowRadius + twice
+// the corner radius from each of its edges.
+double expectedStrength(QRectF item, double glowRadius, double spread, double cornerRadius,
+                        QPoint pixel) {
+    const double corner =
+        std::clamp(cornerRadius, 0.0, std::min(item.width(), item.height()) / 2 + glowRadius);
+    const QRectF area = item.adjusted(-(glowRadius + corner), -(glowRadius + corner),
+                                      glowRadius + corner, glowRadius + corner);
+    const double falloff = (1 - spread) * (1 - spread) * glowRadius + 2 * corner;
+    const auto step = [falloff](double distance) {
+        const double t = std::clamp(distance / falloff, 0.0, 1.0);
+        return t * t * (3 - 2 * t);
+    };
+    const double x = pixel.x() + 0.5;
+    const double y = pixel.y() + 0.5;
+    if (!area.contains(QPointF(x, y)))
+        return 0;
+    const double alpha = step(std::min(x - area.left(), area.right() - x)) *
+                         step(std::min(y - area.top(), area.bottom() - y));
+    const double low = spread / 2;
+    const double lifted = std::clamp((alpha - low) / (1 - 2 * low), 0.0, 1.0);
+    return lifted * lifted;
+}
+
+} // namespace
+
+class SoftGlowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { prepareApplication(*qGuiApp); }
+
+    void followsTheFalloffAroundTheItem_data() {
+        QTest::addColumn<QRectF>("item");
+        QTest::addColumn<double>("glowRadius");
+        QTest::addColumn<double>("spread");
+        QTest::addColumn<double>("cornerRadius");
+        QTest::newRow("a panel's shadow, stretched between its corners")
+            << QRectF(120, 110, 300, 200) << 14.0 << 0.1 << 28.0;
+        QTest::newRow("a dot smaller than its own falloff")
+            << QRectF(200, 200, 7, 7) << 4.0 << 0.0 << 7.5;
+        QTest::newRow("a dialog's shadow with a wide spread")
+            << QRectF(100, 100, 360, 240) << 24.0 << 0.5 << 20.0;
+        QTest::newRow("corners rounder than the item allows")
+            << QRectF(150, 150, 200, 40) << 10.0 << 0.0 << 90.0;
+    }
+    void followsTheFalloffAroundTheItem() {
+        QFETCH(QRectF, item);
+        QFETCH(double, glowRadius);
+        QFETCH(double, spread);
+        QFETCH(double, cornerRadius);
+        MountedQml view(QStringLiteral("Rectangle { color: \"black\"; width: 640; height: 480\n"
+                                       "  SoftGlow { x: %1; y: %2; width: %3; height: %4\n"
+                                       "    glowRadius: %5; spread: %6; cornerRadius: %7\n"
+                                       "    color: \"#00ff00\" } }")
+                            .arg(item.x())
+                            .arg(item.y())
+                            .arg(item.width())
+                            .arg(item.height())
+                            .arg(glowRadius)
+                            .arg(spread)
+                            .arg(cornerRadius)
+                            .toUtf8());
+        QVERIFY2(view.item(), qPrintable(view.errors()));
+        const QImage shown = view.window()->grabWindow();
+        QVERIFY(!shown.isNull());
+
+        // Every pixel of a band through the middle, one along the top edge
+        // and one across a corner, inside and outside the painted area.
+        QList<QPoint> probes;
+        const QPointF centre = item.center();
+        for (int x = 0; x < 640; ++x) {
+            probes << QPoint(x, int(centre.y())) << QPoint(x, int(item.top()) - 6);
+            const int diagonal = int(item.left()) - 80 + x / 4;
+            probes << QPoint(diagonal, int(item.top()) - 80 + x / 4);
+        }
+        int differing = 0;
+        QString first;
+        for (const QPoint &pixel : std::as_const(probes)) {
+            if (!shown.rect().contains(pixel))
+                continue;
+            const int want =
+                qRound(255 * expectedStrength(item, glowRadius, spread, cornerRadius, pixel));
+            const int got = qGreen(shown.pixel(pixel));
+            if (std::abs(got - want) > 3) {
+                if (differing++ == 0)
+                    first = QStringLiteral("at (%1, %2): %3, wanted %4")
+                                .arg(pixel.x())
+                                .arg(pixel.y())
+                                .arg(got)
+                                .arg(want);
+            }
+        }
+        QVERIFY2(
+            differing == 0,
+            qPrintable(QStringLiteral("%1 pixels differ, first %2").arg(differing).arg(first)));
+    }
+
+    void fadesWithItsOpacity() {
+        MountedQml view("Rectangle { color: \"black\"; width: 400; height: 300\n"
+                        "  SoftGlow { x: 100; y: 100; width: 200; height: 100; opacity: 0.5\n"
+                        "    glowRadius: 10; color: \"#00ff00\" } }");
+        QVERIFY2(view.item(), qPrintable(view.errors()));
+        const QImage shown = view.window()->grabWindow();
+        QVERIFY(std::abs(qGreen(shown.pixel(200, 150)) - 128) <= 2);
+    }
+};
+
+QTEST_MAIN(SoftGlowTest)
+#include "soft_glow_test.moc"
