@@ -41,7 +41,7 @@ Flickable {
                 anchors.fill: disc
                 glowRadius: 18
                 spread: 0
-                cornerRadius: 32 + glowRadius
+                cornerRadius: 32 + 18
                 color: VeskColors.alpha(VeskColors.accent, 0.18)
             }
             Rectangle {

@@ -38,7 +38,7 @@ Item {
         anchors.fill: box
         anchors.topMargin: 4
         glowRadius: 16
-        cornerRadius: 10 + glowRadius
+        cornerRadius: 10 + 16
         color: VeskColors.messageShadow
     }
     Rectangle {

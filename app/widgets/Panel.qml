@@ -13,7 +13,7 @@ Item {
         anchors.topMargin: 6
         glowRadius: 14
         spread: 0.1
-        cornerRadius: 14 + glowRadius
+        cornerRadius: 14 + 14
         color: VeskColors.panelShadow
     }
 

@@ -72,7 +72,7 @@ Dialog {
             anchors.fill: card
             anchors.topMargin: 10
             glowRadius: 30
-            cornerRadius: 14 + glowRadius
+            cornerRadius: 14 + 30
             color: VeskColors.dialogShadow
         }
         Rectangle {

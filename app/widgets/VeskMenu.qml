@@ -83,7 +83,7 @@ Popup {
             anchors.fill: card
             anchors.topMargin: 6
             glowRadius: 18
-            cornerRadius: 10 + glowRadius
+            cornerRadius: 10 + 18
             color: VeskColors.menuShadow
         }
         Rectangle {

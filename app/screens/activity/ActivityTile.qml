@@ -44,7 +44,7 @@ Item {
         anchors.fill: node
         glowRadius: 10
         spread: 0
-        cornerRadius: 14 + glowRadius
+        cornerRadius: 14 + 10
         color: VeskColors.alpha(tile.tint, 0.35)
     }
     Rectangle {

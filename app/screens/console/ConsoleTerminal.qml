@@ -17,7 +17,7 @@ Item {
         anchors.topMargin: 12
         glowRadius: 26
         spread: 0.05
-        cornerRadius: 14 + glowRadius
+        cornerRadius: 14 + 26
         color: VeskColors.terminalShadow
     }
 

@@ -39,7 +39,7 @@ Item {
             SoftGlow {
                 anchors.fill: dot
                 glowRadius: 4
-                cornerRadius: 3.5 + glowRadius
+                cornerRadius: 3.5 + 4
                 color: VeskColors.alpha(VeskColors.success, 0.55)
             }
             Rectangle {

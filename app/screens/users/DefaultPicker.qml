@@ -82,7 +82,7 @@ RowLayout {
                     anchors.fill: card
                     anchors.topMargin: 6
                     glowRadius: 18
-                    cornerRadius: 10 + glowRadius
+                    cornerRadius: 10 + 18
                     color: VeskColors.menuShadow
                 }
                 Rectangle {
