@@ -59,8 +59,10 @@ private slots:
         QTest::addColumn<double>("cornerRadius");
         QTest::newRow("a panel's shadow, stretched between its corners")
             << QRectF(120, 110, 300, 200) << 14.0 << 0.1 << 28.0;
+        // The status dot: its area reaches 11.5 pixels out, so the dot sits
+        // half a pixel off the grid for the area to start on it.
         QTest::newRow("a dot smaller than its own falloff")
-            << QRectF(200, 200, 7, 7) << 4.0 << 0.0 << 7.5;
+            << QRectF(200.5, 200.5, 7, 7) << 4.0 << 0.0 << 7.5;
         QTest::newRow("a dialog's shadow with a wide spread")
             << QRectF(100, 100, 360, 240) << 24.0 << 0.5 << 20.0;
         QTest::newRow("corners rounder than the item allows")
