@@ -149,8 +149,12 @@ QSGNode *SoftGlow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
     }
     if (!node)
         node = new GlowNode;
+    // A texture replaced goes only once no piece points at it any more: the
+    // software renderer reads a piece's texture as soon as it is marked.
+    std::unique_ptr<QSGTexture> replaced;
     if (!node->texture || node->image != glow.image) {
         node->image = glow.image;
+        replaced = std::move(node->texture);
         node->texture.reset(
             window()->createTextureFromImage(glow.image, QQuickWindow::TextureCanUseAtlas));
     }
