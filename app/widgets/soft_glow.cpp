@@ -184,16 +184,20 @@ QSGNode *SoftGlow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
     for (const auto &row : rows) {
         for (const auto &column : columns) {
             auto *image = static_cast<QSGImageNode *>(piece);
-            if (!image) {
+            const bool added = !image;
+            if (added) {
                 image = window()->createImageNode();
                 image->setFiltering(QSGTexture::Linear);
-                node->appendChildNode(image);
             }
             image->setTexture(node->texture.get());
             image->setRect(QRectF(column.from - around, row.from - around, column.to - column.from,
                                   row.to - row.from));
             image->setSourceRect(QRectF(column.texFrom, row.texFrom, column.texTo - column.texFrom,
                                         row.texTo - row.texFrom));
+            // Whole before it joins the tree: the software renderer looks at
+            // a piece as soon as it is added.
+            if (added)
+                node->appendChildNode(image);
             piece = image->nextSibling();
         }
     }
