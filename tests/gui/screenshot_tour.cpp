@@ -293,6 +293,9 @@ private:
         shoot(w, "data-import-menu", 600);
         QTest::keyClick(w.window(), Qt::Key_Escape);
         automation::waitUntil([&] { return !w.shows("menu_import_create"); }, 5000);
+        // The pointer leaves the Import button, as a user's would on the way
+        // to the file dialog, so its tooltip does not cover the progress.
+        QTest::mouseMove(w.window(), QPoint(460, 600));
         QTemporaryDir dir;
         const QString path = dir.filePath("seed.jsonl");
         QFile seed(path);
