@@ -98,8 +98,6 @@ Popup {
     }
 
     contentItem: Column {
-        // Where a dialog opened by a line gives the focus back (FocusReturn).
-        readonly property Item focusOpener: focusReturn.before
         spacing: 0
         focus: true
         Accessible.role: Accessible.PopupMenu
