@@ -173,7 +173,7 @@ private:
     void console(quint16 port) {
         AppWindow w;
         connectLocally(w, port);
-        w.click("nav_console");
+        openDestination(w, "nav_console");
         ConsoleScreenState *console = nullptr;
         const auto opened = [&] {
             QQuickItem *screen = w.item("consoleScreen");
@@ -345,7 +345,7 @@ private:
     void query(quint16 port) {
         AppWindow w;
         connectLocally(w, port);
-        w.click("nav_query");
+        openDestination(w, "nav_query");
         QueryScreenState *screen = nullptr;
         const auto opened = [&] { return (screen = named<QueryScreenState>(w, "queryState")); };
         if (!automation::waitUntil(opened, 5000)) {
@@ -384,7 +384,7 @@ private:
     void users(quint16 port) {
         AppWindow w;
         connectLocally(w, port);
-        w.click("nav_users");
+        openDestination(w, "nav_users");
         const auto listed = [&] {
             QQuickItem *card = w.item("userCard_bob");
             return card && card->isVisible();
@@ -441,13 +441,13 @@ private:
         Session *session = w.app()->session();
         auto other = vesk::waitFor(VeskStudioAppState::connectToServer(requestTo(server.port())));
 
-        w.click("nav_activity");
+        openDestination(w, "nav_activity");
         automation::waitUntil([&] { return w.shows("activityScreen"); }, 5000);
         session->clearActivity();
         automation::waitUntil([&] { return w.shows("activityEmpty"); }, 5000);
         shoot(w, "activity-empty", 500);
 
-        w.click("nav_server");
+        openDestination(w, "nav_server");
         ServerScreenState *state = nullptr;
         automation::waitUntil(
             [&] {
@@ -489,7 +489,7 @@ private:
         w.click(w.dialogItem("confirmDialog", "cancelButton"));
         automation::waitUntil([&] { return w.dialog("confirmDialog") == nullptr; }, 5000);
 
-        w.click("nav_activity");
+        openDestination(w, "nav_activity");
         automation::waitUntil([&] { return w.shows("activityScreen"); }, 5000);
         // The sample workspace was fragmented from the start, so its alert
         // went out at sign-in; a healthy check first lets it come anew.
@@ -503,7 +503,7 @@ private:
         shoot(w, "activity", 600);
 
         // Last: a compaction that never hears back stays running.
-        w.click("nav_server");
+        openDestination(w, "nav_server");
         automation::waitUntil([&] { return w.shows("maintenancePanel"); }, 5000);
         scrollServerToEnd(w);
         // Nobody waits for the answer that never comes.
@@ -524,6 +524,14 @@ private:
             w.type("passwordField", password);
         }
         automation::connectWithForm(w.window());
+    }
+
+    // Chooses a destination in the navigation with the pointer, which then
+    // leaves it, as a user's moves on to the screen, so that the entry's
+    // tooltip does not cover the pictures.
+    static void openDestination(const AppWindow &w, const char *entry) {
+        w.click(entry);
+        QTest::mouseMove(w.window(), QPoint(760, 20));
     }
 
     static void scrollServerToEnd(const AppWindow &w) {
