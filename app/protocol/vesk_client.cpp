@@ -84,14 +84,16 @@ QCoro::Task<ExecResult> VeskClient::exec(QString command) {
     co_return ExecResult::parse(frame.text());
 }
 
-QCoro::Task<json::bj::object> VeskClient::api(json::bj::object request) {
+ApiCall VeskClient::api(json::bj::object request) {
     const json::bj::value body(std::move(request));
-    const Pending<Frame> response =
-        send(8, [&body](QByteArray &out) { json::encodeTo(out, body); });
-    const Frame frame = co_await response;
-    if (frame.status() == 1)
-        throw VeskException(withoutPermissionDenied(frame.text()));
-    co_return json::parseObject(frame.payload());
+    try {
+        return ApiCall(send(8, [&body](QByteArray &out) { json::encodeTo(out, body); }));
+    } catch (...) {
+        // Raised where the answer is awaited, as from any other failed call.
+        Pending<Frame> failed;
+        failed.fail(std::current_exception());
+        return ApiCall(std::move(failed));
+    }
 }
 
 void VeskClient::flushOutput(bool now) {

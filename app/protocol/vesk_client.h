@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/api_call.h"
 #include "protocol/commands.h"
 #include "protocol/frame_codec.h"
 #include "protocol/json.h"
@@ -55,8 +56,9 @@ public:
 
     // A text command; error lines are returned flagged, not raised.
     QCoro::Task<ExecResult> exec(QString command);
-    // A JSON call; a refusal (status 1) is raised with the cleaned text.
-    QCoro::Task<json::bj::object> api(json::bj::object request);
+    // A JSON call, sent at once; awaiting it gives the reply object, and a
+    // refusal (status 1) is raised with the cleaned text.
+    ApiCall api(json::bj::object request);
 
     // Ends the connection with "Disconnected."; does nothing when ended.
     void close();
