@@ -163,7 +163,7 @@ bool VeskClient::onData(const QByteArray &chunk) {
             // Resumes the waiting coroutine, which may close or even destroy
             // this client before it returns.
             waiting.complete(std::move(*frame));
-            if (self && !m_closed && m_out.size() >= outputFlushBytes)
+            if (self && !m_closed && m_out.size() >= midReadFlushBytes)
                 flushOutput(true);
         }
         if (!self || m_closed)

@@ -87,6 +87,12 @@ private:
     // Requests made while answers are read are gathered and go to the
     // server together: at the end of the read, or as soon as this many bytes
     // of them are waiting, so that the server is not left idle meanwhile.
+    // Each write wakes the server for a batch of its own: a small limit cut
+    // a thousand pipelined calls into many small batches, each paying the
+    // wake-ups on both sides.
+    static constexpr qsizetype midReadFlushBytes = 256 * 1024;
+    // Output at least this large is handed to the socket whole rather than
+    // copied.
     static constexpr qsizetype outputFlushBytes = 16 * 1024;
 
     template <typename WritePayload>
