@@ -10,7 +10,8 @@ bool isLocalHost(const QString &host) {
 }
 
 QString certificateFingerprint(const QByteArray &der) {
-    return QString::fromLatin1(QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex(':').toUpper());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex(':').toUpper());
 }
 
 bool sameFingerprint(const QString &computed, const QString &stored) {

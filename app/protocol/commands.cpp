@@ -36,7 +36,8 @@ ExecResult ExecResult::parse(const QString &payload) {
         if (end < 0)
             end = n;
         if (end > start)
-            result.lines.append(ExecLine{payload.sliced(start + 1, end - start - 1), payload[start] == u'-'});
+            result.lines.append(
+                ExecLine{payload.sliced(start + 1, end - start - 1), payload[start] == u'-'});
         start = end + 1;
     }
     return result;

@@ -26,7 +26,8 @@ struct SocketDeleter {
 using SocketPtr = std::unique_ptr<QTcpSocket, SocketDeleter>;
 
 bool isHandshakeError(QAbstractSocket::SocketError error) {
-    return error == QAbstractSocket::SslHandshakeFailedError || error == QAbstractSocket::SslInternalError ||
+    return error == QAbstractSocket::SslHandshakeFailedError ||
+           error == QAbstractSocket::SslInternalError ||
            error == QAbstractSocket::SslInvalidUserDataError;
 }
 
@@ -43,14 +44,16 @@ QCoro::Task<std::unique_ptr<VeskClient>> VeskClient::connect(QString host, int p
     if (host.isEmpty())
         throw VeskException(QStringLiteral("Enter the address of the server."));
     if (!isLocalHost(host) && password.isEmpty())
-        throw VeskException(QStringLiteral("A password is required to connect to a remote server."));
+        throw VeskException(
+            QStringLiteral("A password is required to connect to a remote server."));
     const QString address = serverLabel(host, port);
 
     if (tls && !QSslSocket::supportsSsl())
-        throw VeskException(QStringLiteral("Cannot open an encrypted connection to %1: the TLS library "
-                                           "(OpenSSL 3) could not be loaded on this computer. Install it, "
-                                           "or connect without encryption.")
-                                .arg(address));
+        throw VeskException(
+            QStringLiteral("Cannot open an encrypted connection to %1: the TLS library "
+                           "(OpenSSL 3) could not be loaded on this computer. Install it, "
+                           "or connect without encryption.")
+                .arg(address));
 
     SocketPtr socket(tls ? new QSslSocket : new QTcpSocket);
     auto *ssl = qobject_cast<QSslSocket *>(socket.get());
@@ -66,31 +69,36 @@ QCoro::Task<std::unique_ptr<VeskClient>> VeskClient::connect(QString host, int p
         auto failure = std::make_shared<std::optional<OpenFailure>>();
         auto tcpUp = std::make_shared<bool>(false);
         QObject context;
-        QObject::connect(socket.get(), &QAbstractSocket::connected, &context, [tcpUp, opened, tls]() mutable {
-            *tcpUp = true;
-            if (!tls)
-                opened.completeLater(true);
-        });
+        QObject::connect(socket.get(), &QAbstractSocket::connected, &context,
+                         [tcpUp, opened, tls]() mutable {
+                             *tcpUp = true;
+                             if (!tls)
+                                 opened.completeLater(true);
+                         });
         QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, &context,
-                         [failure, tcpUp, opened, s = socket.get(), tls](QAbstractSocket::SocketError error) mutable {
+                         [failure, tcpUp, opened, s = socket.get(),
+                          tls](QAbstractSocket::SocketError error) mutable {
                              if (opened.isDone())
                                  return;
-                             *failure = OpenFailure{error, s->errorString(), tls && (*tcpUp || isHandshakeError(error))};
+                             *failure = OpenFailure{error, s->errorString(),
+                                                    tls && (*tcpUp || isHandshakeError(error))};
                              opened.completeLater(false);
                          });
         if (ssl) {
-            QObject::connect(ssl, &QSslSocket::encrypted, &context, [opened]() mutable { opened.completeLater(true); });
-            QObject::connect(ssl, &QSslSocket::sslErrors, &context,
-                             [ssl, &seen, &handlerConsulted, pinned](const QList<QSslError> &errors) {
-                                 handlerConsulted = true;
-                                 QSslCertificate certificate = ssl->peerCertificate();
-                                 if (certificate.isNull() && !errors.isEmpty())
-                                     certificate = errors.first().certificate();
-                                 if (!certificate.isNull())
-                                     seen = certificateFingerprint(certificate.toDer());
-                                 if (!pinned || (seen && sameFingerprint(*seen, *pinned)))
-                                     ssl->ignoreSslErrors();
-                             });
+            QObject::connect(ssl, &QSslSocket::encrypted, &context,
+                             [opened]() mutable { opened.completeLater(true); });
+            QObject::connect(
+                ssl, &QSslSocket::sslErrors, &context,
+                [ssl, &seen, &handlerConsulted, pinned](const QList<QSslError> &errors) {
+                    handlerConsulted = true;
+                    QSslCertificate certificate = ssl->peerCertificate();
+                    if (certificate.isNull() && !errors.isEmpty())
+                        certificate = errors.first().certificate();
+                    if (!certificate.isNull())
+                        seen = certificateFingerprint(certificate.toDer());
+                    if (!pinned || (seen && sameFingerprint(*seen, *pinned)))
+                        ssl->ignoreSslErrors();
+                });
             ssl->connectToHostEncrypted(connectHost, quint16(port), host);
         } else {
             socket->connectToHost(connectHost, quint16(port));
@@ -102,31 +110,38 @@ QCoro::Task<std::unique_ptr<VeskClient>> VeskClient::connect(QString host, int p
             if (f.handshake) {
                 if (seen && pinned && !sameFingerprint(*seen, *pinned))
                     throw VeskException(certificateChangedMessage(host, port, *seen));
-                throw VeskException(QStringLiteral("Cannot open an encrypted connection to %1 (%2). Is TLS on in "
-                                                   "that VazaRI (veskdb tls)?")
-                                        .arg(address, f.reason));
+                throw VeskException(
+                    QStringLiteral("Cannot open an encrypted connection to %1 (%2). Is TLS on in "
+                                   "that VazaRI (veskdb tls)?")
+                        .arg(address, f.reason));
             }
             if (f.error == QAbstractSocket::SocketTimeoutError)
                 throw VeskException(
-                    QStringLiteral("No answer from %1. Check the address and the firewall.").arg(address));
-            throw VeskException(QStringLiteral("Cannot reach %1 (%2). Is VazaRI started?").arg(address, f.reason));
+                    QStringLiteral("No answer from %1. Check the address and the firewall.")
+                        .arg(address));
+            throw VeskException(
+                QStringLiteral("Cannot reach %1 (%2). Is VazaRI started?").arg(address, f.reason));
         }
     }
 
     std::optional<QString> connectionFingerprint;
     if (ssl) {
         const QSslCertificate peer = ssl->peerCertificate();
-        connectionFingerprint = peer.isNull() ? seen : std::optional<QString>(certificateFingerprint(peer.toDer()));
+        connectionFingerprint =
+            peer.isNull() ? seen : std::optional<QString>(certificateFingerprint(peer.toDer()));
         if (pinned) {
             // Held to the pin even when a public authority vouches for the
             // certificate: a pinned server must present the same one.
             if (!connectionFingerprint || !sameFingerprint(*connectionFingerprint, *pinned))
-                throw VeskException(certificateChangedMessage(host, port, connectionFingerprint.value_or(QStringLiteral("?"))));
+                throw VeskException(certificateChangedMessage(
+                    host, port, connectionFingerprint.value_or(QStringLiteral("?"))));
         } else if (handlerConsulted) {
-            const bool trusted = askTrust ? co_await askTrust(seen.value_or(QStringLiteral("?"))) : false;
+            const bool trusted =
+                askTrust ? co_await askTrust(seen.value_or(QStringLiteral("?"))) : false;
             if (!trusted)
                 throw VeskException(
-                    QStringLiteral("Connection cancelled: the certificate of %1 was not trusted.").arg(address));
+                    QStringLiteral("Connection cancelled: the certificate of %1 was not trusted.")
+                        .arg(address));
         }
     }
 
@@ -142,7 +157,8 @@ QCoro::Task<std::unique_ptr<VeskClient>> VeskClient::connect(QString host, int p
         if (!first.startsWith(u"VazaRI"))
             throw VeskException(QStringLiteral("%1 is not a VazaRI server.").arg(address));
         client->m_banner = first;
-        const bool skipAuth = !reply.contains(u"auth=required") && password.isEmpty() && user == u"vesk";
+        const bool skipAuth =
+            !reply.contains(u"auth=required") && password.isEmpty() && user == u"vesk";
         if (!skipAuth) {
             QByteArray payload = user.toUtf8();
             payload.append('\0');

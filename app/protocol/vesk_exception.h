@@ -9,7 +9,8 @@ namespace vesk {
 // that reaches a screen, the command line or a log-free error notice is one.
 class VeskException : public std::exception {
 public:
-    explicit VeskException(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    explicit VeskException(QString message)
+        : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
 
     const QString &message() const noexcept { return m_message; }
     const char *what() const noexcept override { return m_utf8.constData(); }

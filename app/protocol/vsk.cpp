@@ -7,8 +7,8 @@ namespace vesk {
 bool vskIsSpace(QChar ch) {
     const char16_t c = ch.unicode();
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000 || c == 0xFEFF;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
 namespace {
@@ -127,7 +127,9 @@ QList<VskStatement> vskSplit(const QString &source) {
         }
     }
     if (open)
-        throw VeskException(QStringLiteral("line %1: this command opens a { or [ that is never closed").arg(startLine));
+        throw VeskException(
+            QStringLiteral("line %1: this command opens a { or [ that is never closed")
+                .arg(startLine));
     return statements;
 }
 

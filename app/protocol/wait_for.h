@@ -13,8 +13,8 @@ namespace vesk {
 namespace detail {
 
 template <typename T>
-QCoro::Task<void> runToEnd(QCoro::Task<T> task, std::optional<T> *result, std::exception_ptr *error, bool *done,
-                           QEventLoop *loop) {
+QCoro::Task<void> runToEnd(QCoro::Task<T> task, std::optional<T> *result, std::exception_ptr *error,
+                           bool *done, QEventLoop *loop) {
     try {
         result->emplace(co_await std::move(task));
     } catch (...) {
@@ -24,7 +24,8 @@ QCoro::Task<void> runToEnd(QCoro::Task<T> task, std::optional<T> *result, std::e
     loop->quit();
 }
 
-inline QCoro::Task<void> runToEnd(QCoro::Task<void> task, std::exception_ptr *error, bool *done, QEventLoop *loop) {
+inline QCoro::Task<void> runToEnd(QCoro::Task<void> task, std::exception_ptr *error, bool *done,
+                                  QEventLoop *loop) {
     try {
         co_await std::move(task);
     } catch (...) {

@@ -59,6 +59,9 @@ protected:
     virtual QCoro::Task<void> load();
 
     bool revisionMoved() const;
+    // Another load was asked for while this one runs and follows it: what
+    // this one fetched is already out of date.
+    bool reloadPending() const { return m_reloadAgain; }
     void setError(const QString &error);
 
 private:

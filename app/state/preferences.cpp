@@ -9,8 +9,8 @@ namespace vesk {
 std::unique_ptr<QSettings> Preferences::open() {
     // An INI file at a known place, so that its permissions can be set and
     // tests can redirect it with QSettings::setPath.
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vesk"),
-                                       QStringLiteral("Vesk Studio"));
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       QStringLiteral("Vesk"), QStringLiteral("Vesk Studio"));
 }
 
 void Preferences::commit(QSettings &settings) {

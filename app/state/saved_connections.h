@@ -28,7 +28,9 @@ struct SavedConnection {
     static SavedConnection fromJson(const json::bj::value &value);
 };
 
-inline size_t qHash(const SavedConnection &c, size_t seed = 0) { return qHash(c.label(), seed); }
+inline size_t qHash(const SavedConnection &c, size_t seed = 0) {
+    return qHash(c.label(), seed);
+}
 
 // The recent connections, newest first, at most six. Storage problems are
 // swallowed: an unreadable store is an empty list, a failed write changes

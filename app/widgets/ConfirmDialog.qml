@@ -8,7 +8,6 @@ import Vesk.App
 VeskDialog {
     id: dialog
     objectName: "confirmDialog"
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     contentItem: ColumnLayout {
         spacing: 0

@@ -44,23 +44,12 @@ Item {
         }
     }
 
+    // No mask for the rounded corners: an offscreen layer as large as the
+    // panel for a few corner pixels. Content laid edge to edge (inset 0)
+    // keeps its own margin at the corners, as the key list does.
     Item {
-        id: clipper
+        id: body
         anchors.fill: card
-        anchors.margins: 1
-        layer.enabled: panel.inset === 0
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: clipper.width
-                height: clipper.height
-                radius: 13
-            }
-        }
-
-        Item {
-            id: body
-            anchors.fill: parent
-            anchors.margins: Math.max(0, panel.inset - 1)
-        }
+        anchors.margins: Math.max(1, panel.inset)
     }
 }

@@ -10,7 +10,6 @@ VeskDialog {
     id: dialog
     objectName: "promptDialog"
     width: 360
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: field.forceActiveFocus()
 
     contentItem: ColumnLayout {

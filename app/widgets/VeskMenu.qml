@@ -4,7 +4,9 @@ import Qt5Compat.GraphicalEffects
 import Vesk.App
 
 // A menu of MenuLines (workspaces, servers): a raised card of lines built by
-// a state object when the menu opens. Headers and dividers cannot be chosen;
+// a state object when the menu opens. `entries` is a list model with the
+// roles of a MenuEntryList, or, for a short constant menu, an array of plain
+// objects with the same fields. Headers and dividers cannot be chosen;
 // choosing an item closes the menu and reports its index. A plain popup, not
 // a Qt Quick Controls Menu: a Menu takes the mouse release from rows that
 // are not its own MenuItems, so a click on a line would choose nothing.
@@ -24,8 +26,10 @@ Popup {
     property int current: -1
     signal chosen(int index)
 
-    // The item that had the focus when the menu opened.
-    property Item focusBefore: null
+    FocusReturn {
+        id: focusReturn
+        popup: menu
+    }
 
     padding: 6
     margins: 0
@@ -37,34 +41,19 @@ Popup {
     // so screen readers skip it and meet the column of lines as the menu.
     onAboutToShow: {
         current = -1
-        focusBefore = parent ? parent.Window.activeFocusItem : null
+        focusReturn.remember()
         contentItem.parent.Accessible.ignored = true
     }
     onOpened: highlight(step(-1, 1))
     onEntriesChanged: if (visible) highlight(step(-1, 1))
-    onClosed: {
-        const back = focusBefore
-        focusBefore = null
-        if (!back || !back.visible)
-            return
-        const now = back.Window.activeFocusItem
-        if (!now || now === back.Window.contentItem || inside(now))
-            back.forceActiveFocus(Qt.PopupFocusReason)
-    }
+    onClosed: focusReturn.giveBack()
 
-    function inside(item) {
-        for (let i = item; i; i = i.parent) {
-            if (i === contentItem)
-                return true
-        }
-        return false
-    }
     // The next item from `from` in direction `by` (+1 or -1), round the end.
     function step(from, by) {
-        const count = entries.length
+        const count = lines.count
         for (let n = 1; n <= count; ++n) {
             const i = ((from + by * n) % count + count) % count
-            if (entries[i].kind === "item")
+            if (lines.itemAt(i).item)
                 return i
         }
         return -1
@@ -131,9 +120,10 @@ Popup {
             id: lines
             model: menu.entries
             delegate: MenuLine {
-                required property var modelData
+                // A row of a list model, or an object of an array.
+                required property var model
                 width: menu.availableWidth
-                entry: modelData
+                entry: model.modelData ?? model
                 highlighted: menu.current === index
                 onHovered: menu.current = index
                 onChosen: menu.choose(index)

@@ -55,7 +55,6 @@ struct ListFixture {
                                             QStringLiteral("127.0.0.1"), peer.port());
         state = std::make_unique<BrowserScreenState>();
         state->setSession(session.get());
-        state->start();
     }
 
     // The requests after the hello.
@@ -126,7 +125,7 @@ private slots:
         QTRY_VERIFY(!f.state->filterPending());
         QVERIFY(f.answer(keysReply(0)));
         // Refresh as a marker: nothing was sent between the two.
-        f.state->load();
+        f.state->reload();
         QVERIFY(f.peer.waitForRequests(4));
         QCOMPARE(f.scans(), 3);
         QCOMPARE(f.patternOf(1), QStringLiteral("*abcde*"));
@@ -229,32 +228,43 @@ private slots:
         QFETCH(QString, message);
         ListFixture f;
         QVERIFY(f.answer(keysReply(4)));
-        f.state->load();
+        f.state->reload();
         QVERIFY(f.answer(reply, status));
         QCOMPARE(f.state->body(), QStringLiteral("error"));
         if (!message.isEmpty())
             QCOMPARE(f.state->errorText(), message);
         QVERIFY(!f.state->errorText().isEmpty());
         QCOMPARE(f.state->footerText(), QStringLiteral("4 keys"));
-        f.state->load();
+        f.state->reload();
         QVERIFY(f.answer(keysReply(2)));
         QCOMPARE(f.state->body(), QStringLiteral("rows"));
         QCOMPARE(f.state->errorText(), QString());
     }
 
-    // Replies come in order, so the list ends with the newest filter's keys
-    // even when an older scan is answered after the newer one was sent.
+    // An edit made while a scan is on its way asks for one more scan after
+    // it; the older filter's answer is never shown, and the list ends with
+    // the newest filter's keys.
     void theNewestFilterWins() {
         ListFixture f;
         QVERIFY(f.answer(keysReply(1)));
+        QStringList shown;
+        connect(f.state->keys(), &QAbstractItemModel::rowsInserted, f.state.get(),
+                [&](const QModelIndex &, int first, int last) {
+                    for (int row = first; row <= last; ++row)
+                        shown << f.state->keys()->rows().at(row).key;
+                });
         f.state->setFilterText(QStringLiteral("old"));
         QTRY_VERIFY(!f.state->filterPending());
+        QVERIFY(f.peer.waitForRequests(3));
         f.state->setFilterText(QStringLiteral("new"));
         QTRY_VERIFY(!f.state->filterPending());
-        QVERIFY(f.peer.waitForRequests(4));
-        QVERIFY(f.answer(R"({"keys": [{"key": "old:1", "type": "string"}]})"));
+        QCOMPARE(f.scans(), 2);
+        f.peer.reply(0, R"({"keys": [{"key": "old:1", "type": "string"}]})");
+        ++f.answered;
         QVERIFY(f.answer(R"({"keys": [{"key": "new:1", "type": "string"}]})"));
+        QCOMPARE(f.patternOf(2), QStringLiteral("*new*"));
         QCOMPARE(f.state->keys()->rows().constFirst().key, QStringLiteral("new:1"));
+        QCOMPARE(shown, QStringList{QStringLiteral("new:1")});
     }
 
     // A reload keeps the selection, also of a key no longer listed, and
@@ -273,7 +283,7 @@ private slots:
         QCOMPARE(f.state->selectedKeyText(), QStringLiteral("k0"));
 
         f.state->select(QStringLiteral("k2"));
-        f.state->load();
+        f.state->reload();
         QVERIFY(f.answer(keysReply(2)));
         QCOMPARE(f.state->selectedKeyText(), QStringLiteral("k2"));
         QCOMPARE(f.state->selectedRow(), -1);
@@ -296,7 +306,7 @@ private slots:
         QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
         QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
-        f.state->load();
+        f.state->reload();
         QVERIFY(
             f.answer(R"({"keys": [{"key": "a", "type": "string"}, {"key": "c", "type": "number"},
                                       {"key": "d", "type": "string"}]})"));
@@ -319,7 +329,7 @@ private slots:
         QVERIFY(f.answer(keysReply(2)));
         f.session->markActivityRead();
         f.session->clearActivity();
-        f.state->load();
+        f.state->reload();
         QVERIFY(f.peer.waitForRequests(4));
         QCOMPARE(f.scans(), 3);
         QVERIFY(!f.state->canCreate());

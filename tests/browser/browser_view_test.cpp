@@ -399,7 +399,7 @@ private slots:
         put["type"] = "object";
         put["value"] = bigObject(50000);
         QVERIFY(!raw.api(put).contains("error"));
-        browser()->load();
+        browser()->reload();
         openKey(QStringLiteral("catalog:big"));
         QVERIFY(detail()->valueText().size() > 2'000'000);
 

@@ -7,6 +7,7 @@
 #include "widgets/message_host.h"
 #include "widgets/trust_dialog.h"
 
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -95,6 +96,34 @@ const QByteArray menu = R"qml(
                 { kind: "item", name: "disconnect", label: "Disconnect" }
             ]
             onChosen: (index) => picked = index
+        }
+    }
+)qml";
+
+const QByteArray dialog = R"qml(
+    TextButton { objectName: "before"; text: "Before" }
+    FilledButton {
+        objectName: "opener"; text: "Rename"; y: 60
+        onClicked: renameDialog.createObject(this).open()
+    }
+    Component {
+        id: renameDialog
+        VeskDialog {
+            id: shown
+            objectName: "sceneDialog"
+            title: "Rename key"
+            contentItem: Column {
+                spacing: 12
+                VeskText { text: "Rename key" }
+                Row {
+                    spacing: 8
+                    TextButton {
+                        objectName: "dialogCancel"; text: "Cancel"; focus: true
+                        onClicked: shown.close()
+                    }
+                    FilledButton { text: "Rename"; onClicked: shown.close() }
+                }
+            }
         }
     }
 )qml";
@@ -372,6 +401,39 @@ private slots:
         QCOMPARE(root->property("picked").toInt(), 2);
         QTRY_VERIFY(!popup->property("visible").toBool());
         QCOMPARE(root->property("beneathClicks").toInt(), 0);
+    }
+
+    void aDialogIsNamedAndGivesTheFocusBack_data() {
+        QTest::addColumn<QString>("means");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("its Cancel button") << "cancel";
+        QTest::newRow("a tap beside it") << "tap beside";
+    }
+    void aDialogIsNamedAndGivesTheFocusBack() {
+        QFETCH(QString, means);
+        Scene s(dialog);
+        QQuickItem *opener = s.item("opener");
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(s.window(), Qt::Key_Space);
+        QPointer<QObject> shown = named(s.window(), "sceneDialog");
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->property("opened").toBool());
+        QVERIFY2(accessibleNamed(s.window(), QAccessible::Dialog, "Rename key"),
+                 qPrintable(accessibleTree(s.window())));
+        // The focus went into the dialog, to the control marked for it.
+        QCOMPARE(accessibleFocus(s.window())->text(QAccessible::Name), QStringLiteral("Cancel"));
+        QVERIFY(!opener->hasActiveFocus());
+
+        if (means == "escape") {
+            QTest::keyClick(s.window(), Qt::Key_Escape);
+        } else if (means == "cancel") {
+            QTest::keyClick(s.window(), Qt::Key_Space);
+        } else {
+            QTest::mouseClick(s.window(), Qt::LeftButton, {}, QPoint(630, 550));
+        }
+        // Closed, it removes itself, and the opener has the focus again.
+        QTRY_VERIFY(!shown);
+        QTRY_VERIFY(opener->hasActiveFocus());
     }
 
     void theSharedWidgetsLeaveNothingUnnamed() {

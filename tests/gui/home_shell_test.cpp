@@ -112,30 +112,36 @@ class HomeShellTest : public QObject {
         return entries;
     }
 
+    // A field of a menu line's entry: a row of the state's list model.
+    static QString entryField(QQuickItem *line, const char *field) {
+        const QVariant entry = line->property("entry");
+        if (QObject *row = entry.value<QObject *>())
+            return row->property(field).toString();
+        return entry.toMap().value(QString::fromLatin1(field)).toString();
+    }
+
     // The labels of a shell menu's items and headers, in order ("# TRAVEL",
     // "default", "travel.flights [read]", "---" for a divider).
     static QStringList menuLines(QObject *menu) {
         QStringList lines;
         const QList<QQuickItem *> entries = menuEntries(menu);
         for (QQuickItem *e : entries) {
-            const QVariantMap entry = e->property("entry").toMap();
-            const QString kind = entry.value("kind").toString();
+            const QString kind = entryField(e, "kind");
+            const QString label = entryField(e, "label");
+            const QString tag = entryField(e, "tag");
             if (kind == u"divider")
                 lines << QStringLiteral("---");
             else if (kind == u"header")
-                lines << QStringLiteral("# ") + entry.value("label").toString();
+                lines << QStringLiteral("# ") + label;
             else
-                lines << entry.value("label").toString() +
-                             (entry.value("tag").toString().isEmpty()
-                                  ? QString()
-                                  : QStringLiteral(" [") + entry.value("tag").toString() + u']');
+                lines << label + (tag.isEmpty() ? QString() : QStringLiteral(" [") + tag + u']');
         }
         return lines;
     }
 
     static QQuickItem *menuItem(QObject *menu, const QString &label) {
         for (QQuickItem *item : menuEntries(menu)) {
-            if (item->property("entry").toMap().value("label").toString() == label)
+            if (entryField(item, "label") == label)
                 return item;
         }
         return nullptr;
@@ -499,6 +505,43 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(session->unreadAlerts(), 1);
         QCOMPARE(badge(), QStringLiteral("1"));
+    }
+
+    // One changed row in a reload of the navigation (a new unread alert)
+    // redraws that entry only: the other entries keep their delegates and
+    // the keyboard focus stays on the one that had it.
+    void aNewBadgeRedrawsOnlyItsEntry() {
+        auto server = startDemoServerProcess();
+        AppWindow w;
+        Session *session = signIn(w, server->port());
+        QTRY_COMPARE(session->client()->pendingCount(), 0);
+        session->markActivityRead(); // whatever the first health check raised
+        QAbstractItemModel *list = shell(w)->destinationList();
+        QQuickItem *data = w.item("nav_data");
+        QQuickItem *activity = w.item("nav_activity");
+        data->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(data->hasActiveFocus());
+        QSignalSpy reset(list, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(list, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(list, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moved(list, &QAbstractItemModel::rowsMoved);
+        QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
+
+        session->record(ActivityItem::make("warning", "Alert"));
+
+        QCOMPARE(reset.count() + inserted.count() + removed.count() + moved.count(), 0);
+        QCOMPARE(changed.count(), 1);
+        const QModelIndex first = changed.at(0).at(0).value<QModelIndex>();
+        const QModelIndex last = changed.at(0).at(1).value<QModelIndex>();
+        QCOMPARE(first.row(), last.row());
+        QCOMPARE(first.data(DestinationList::DestinationRole).toString(),
+                 QStringLiteral("activity"));
+        QCOMPARE(first.data(DestinationList::BadgeRole).toString(), QStringLiteral("1"));
+        QCOMPARE(w.item("nav_data"), data);
+        QCOMPARE(w.item("nav_activity"), activity);
+        QVERIFY(data->hasActiveFocus());
+        QCOMPARE(named<QQuickItem>(activity, "badgeText")->property("text").toString(),
+                 QStringLiteral("1"));
     }
 
     void theStatusBar() {

@@ -244,9 +244,12 @@ private slots:
         QVERIFY(tabTo(w, "Connect"));
         QTest::keyClick(w.window(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(w.dialog("trustDialog"), 10000);
-        QAccessibleInterface *dialog =
-            accessibleNamed(w.window(), QAccessible::Dialog, "Trust this server?");
-        QVERIFY2(dialog, qPrintable(accessibleTree(w.window())));
+        // The dialog is built when first needed: its interfaces can follow
+        // the item by an event-loop turn on a busy machine.
+        QAccessibleInterface *dialog = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (dialog = accessibleNamed(w.window(), QAccessible::Dialog, "Trust this server?")),
+            qPrintable(accessibleTree(w.window())), 5000);
         walk(w, "trust-dialog");
         verifyWalks();
         // The keyboard starts on the answer that risks nothing.

@@ -342,7 +342,7 @@ private:
             10000);
         vesk::waitFor(w.app()->session()->run("revoke read on workspace default from eve"));
         if (list)
-            list->load();
+            list->reload();
         automation::waitUntil([&] { return list && list->body() == u"error"; }, 5000);
         shoot(eve, "data-error");
     }

@@ -15,12 +15,14 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("errorText");
         QTest::newRow("line, error line, empty last line")
-            << "+OK\n-Error: no such key\n" << QStringList{"OK", "Error: no such key"} << false << "Error: no such key";
-        QTest::newRow("any marker but - is ordinary") << "*a\n b\n+c" << QStringList{"a", "b", "c"} << true << "";
+            << "+OK\n-Error: no such key\n"
+            << QStringList{"OK", "Error: no such key"} << false << "Error: no such key";
+        QTest::newRow("any marker but - is ordinary")
+            << "*a\n b\n+c" << QStringList{"a", "b", "c"} << true << "";
         QTest::newRow("empty reply") << "" << QStringList{} << true << "";
         QTest::newRow("two error lines in order")
-            << "-Error: one\n+mid\n-Error: two" << QStringList{"Error: one", "mid", "Error: two"} << false
-            << "Error: one\nError: two";
+            << "-Error: one\n+mid\n-Error: two" << QStringList{"Error: one", "mid", "Error: two"}
+            << false << "Error: one\nError: two";
         QTest::newRow("blank lines skipped, marker only kept as empty text")
             << "\n\n-\n+x" << QStringList{"", "x"} << false << "";
     }
@@ -43,13 +45,24 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("clean");
         QTest::addColumn<QString>("cleanError");
-        QTest::newRow("permission prefix") << "permission denied: admins only" << "admins only" << "admins only";
-        QTest::newRow("error prefix") << "Error: no such key" << "Error: no such key" << "no such key";
-        QTest::newRow("both prefixes") << "Error: permission denied: no" << "Error: permission denied: no" << "no";
-        QTest::newRow("only at the very start") << " Error: x" << " Error: x" << " Error: x";
-        QTest::newRow("case matters") << "error: x" << "error: x" << "error: x";
-        QTest::newRow("only the first line loses its prefix")
-            << "Error: one\nError: two" << "Error: one\nError: two" << "one\nError: two";
+        QTest::newRow("permission prefix") << "permission denied: admins only"
+                                           << "admins only"
+                                           << "admins only";
+        QTest::newRow("error prefix") << "Error: no such key"
+                                      << "Error: no such key"
+                                      << "no such key";
+        QTest::newRow("both prefixes") << "Error: permission denied: no"
+                                       << "Error: permission denied: no"
+                                       << "no";
+        QTest::newRow("only at the very start") << " Error: x"
+                                                << " Error: x"
+                                                << " Error: x";
+        QTest::newRow("case matters") << "error: x"
+                                      << "error: x"
+                                      << "error: x";
+        QTest::newRow("only the first line loses its prefix") << "Error: one\nError: two"
+                                                              << "Error: one\nError: two"
+                                                              << "one\nError: two";
     }
     void cleaning() {
         QFETCH(QString, text);
@@ -63,11 +76,16 @@ private slots:
     void quoting_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("quoted");
-        QTest::newRow("plain") << "travel.paris" << "\"travel.paris\"";
-        QTest::newRow("double quote inside") << "say \"hi\"" << "'say \"hi\"'";
-        QTest::newRow("single quote inside") << "it's" << "\"it's\"";
-        QTest::newRow("empty") << "" << "\"\"";
-        QTest::newRow("nothing escaped") << "a\\b" << "\"a\\b\"";
+        QTest::newRow("plain") << "travel.paris"
+                               << "\"travel.paris\"";
+        QTest::newRow("double quote inside") << "say \"hi\""
+                                             << "'say \"hi\"'";
+        QTest::newRow("single quote inside") << "it's"
+                                             << "\"it's\"";
+        QTest::newRow("empty") << ""
+                               << "\"\"";
+        QTest::newRow("nothing escaped") << "a\\b"
+                                         << "\"a\\b\"";
     }
     void quoting() {
         QFETCH(QString, value);
@@ -80,7 +98,8 @@ private slots:
             quote("it's \"x\"");
             QFAIL("accepted both quote characters");
         } catch (const VeskException &e) {
-            QCOMPARE(e.message(), QStringLiteral("This text cannot contain both \" and ' characters."));
+            QCOMPARE(e.message(),
+                     QStringLiteral("This text cannot contain both \" and ' characters."));
         }
     }
 
@@ -121,7 +140,8 @@ private slots:
         QTest::newRow("stored with blanks") << fp << " " + fp + " \n" << true;
         QTest::newRow("other") << fp << certificateFingerprint("other") << false;
         QTest::newRow("computed too short") << fp.left(20) << fp.left(20) << false;
-        QTest::newRow("both empty") << "" << "" << false;
+        QTest::newRow("both empty") << ""
+                                    << "" << false;
     }
     void fingerprintComparison() {
         QFETCH(QString, computed);

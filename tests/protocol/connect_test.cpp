@@ -28,14 +28,17 @@ Attempt attempt(quint16 port, QString user, QString password, bool tls = false,
         co_return answer;
     };
     try {
-        a.client = vesk::waitFor(VeskClient::connect(host, port, user, password, tls, pinned, question));
+        a.client =
+            vesk::waitFor(VeskClient::connect(host, port, user, password, tls, pinned, question));
     } catch (const VeskException &e) {
         a.failure = e.message();
     }
     return a;
 }
 
-QString withoutColons(QString fingerprint) { return fingerprint.remove(u':').toLower(); }
+QString withoutColons(QString fingerprint) {
+    return fingerprint.remove(u':').toLower();
+}
 
 } // namespace
 
@@ -50,10 +53,14 @@ private slots:
     void checksBeforeTouchingTheNetwork_data() {
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("message");
-        QTest::newRow("blank host") << "   " << "Enter the address of the server.";
+        QTest::newRow("blank host") << "   "
+                                    << "Enter the address of the server.";
         QTest::newRow("remote host without password")
-            << "db.example.org" << "A password is required to connect to a remote server.";
-        QTest::newRow("0.0.0.0 is remote") << "0.0.0.0" << "A password is required to connect to a remote server.";
+            << "db.example.org"
+            << "A password is required to connect to a remote server.";
+        QTest::newRow("0.0.0.0 is remote")
+            << "0.0.0.0"
+            << "A password is required to connect to a remote server.";
     }
     void checksBeforeTouchingTheNetwork() {
         QFETCH(QString, host);
@@ -78,12 +85,13 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QByteArray>("sent");
-        QTest::newRow("another user with an empty password")
-            << QByteArray("VazaRI 2.1.0") << "ann" << "" << QByteArray("ann\0", 4);
-        QTest::newRow("server that requires it")
-            << QByteArray("VazaRI 2.1.0\nauth=required") << "" << "" << QByteArray("vesk\0", 5);
+        QTest::newRow("another user with an empty password") << QByteArray("VazaRI 2.1.0") << "ann"
+                                                             << "" << QByteArray("ann\0", 4);
+        QTest::newRow("server that requires it") << QByteArray("VazaRI 2.1.0\nauth=required") << ""
+                                                 << "" << QByteArray("vesk\0", 5);
         QTest::newRow("password kept exactly as typed")
-            << QByteArray("VazaRI 2.1.0") << " bob " << " p\xc3\xa4ss " << QByteArray("bob\0 p\xc3\xa4ss ", 11);
+            << QByteArray("VazaRI 2.1.0") << " bob "
+            << " p\xc3\xa4ss " << QByteArray("bob\0 p\xc3\xa4ss ", 11);
     }
     void authenticationFrame() {
         QFETCH(QByteArray, hello);
@@ -120,7 +128,8 @@ private slots:
     void silentPeerTimesOutAfterEightSeconds() {
         ScriptedPeer peer; // never answers
         Attempt a = attempt(peer.port(), "", "");
-        QCOMPARE(a.failure, QString("127.0.0.1:%1 did not answer like a VazaRI server.").arg(peer.port()));
+        QCOMPARE(a.failure,
+                 QString("127.0.0.1:%1 did not answer like a VazaRI server.").arg(peer.port()));
         QTRY_VERIFY(peer.socket()->state() != QAbstractSocket::ConnectedState);
     }
 
@@ -132,7 +141,8 @@ private slots:
             port = probe.serverPort();
         }
         const QString failure = attempt(port, "", "").failure;
-        QVERIFY2(failure.startsWith(QString("Cannot reach 127.0.0.1:%1 (").arg(port)), qPrintable(failure));
+        QVERIFY2(failure.startsWith(QString("Cannot reach 127.0.0.1:%1 (").arg(port)),
+                 qPrintable(failure));
         QVERIFY(failure.endsWith("). Is VazaRI started?"));
     }
 
@@ -140,8 +150,10 @@ private slots:
         ScriptedPeer peer;
         peer.answerHello();
         const QString failure = attempt(peer.port(), "", "", true).failure;
-        QVERIFY2(failure.startsWith(QString("Cannot open an encrypted connection to 127.0.0.1:%1 (").arg(peer.port())),
-                 qPrintable(failure));
+        QVERIFY2(
+            failure.startsWith(
+                QString("Cannot open an encrypted connection to 127.0.0.1:%1 (").arg(peer.port())),
+            qPrintable(failure));
         QVERIFY(failure.endsWith("). Is TLS on in that VazaRI (veskdb tls)?"));
     }
 
@@ -162,8 +174,10 @@ private slots:
             QVERIFY(a.client->tls());
             QCOMPARE(a.client->fingerprint().value_or(""), expected);
         } else {
-            QCOMPARE(a.failure,
-                     QString("Connection cancelled: the certificate of 127.0.0.1:%1 was not trusted.").arg(peer.port()));
+            QCOMPARE(
+                a.failure,
+                QString("Connection cancelled: the certificate of 127.0.0.1:%1 was not trusted.")
+                    .arg(peer.port()));
             QTRY_VERIFY(peer.socket()->state() != QAbstractSocket::ConnectedState);
             QVERIFY(peer.requests().isEmpty());
         }
@@ -190,7 +204,9 @@ private slots:
         peer.answerHello();
         const QString pin = certificateFingerprint(m_first.certificate.toDer());
         Attempt a = attempt(peer.port(), "", "", true, pin);
-        QCOMPARE(a.failure, certificateChangedMessage("127.0.0.1", peer.port(), certificateFingerprint(m_second.certificate.toDer())));
+        QCOMPARE(a.failure,
+                 certificateChangedMessage("127.0.0.1", peer.port(),
+                                           certificateFingerprint(m_second.certificate.toDer())));
         QVERIFY(a.asked.isEmpty());
     }
 
@@ -208,9 +224,11 @@ private slots:
         QVERIFY2(open.client, qPrintable(open.failure));
         QVERIFY(open.asked.isEmpty());
 
-        Attempt pinned = attempt(peer.port(), "", "", true, certificateFingerprint(m_first.certificate.toDer()));
+        Attempt pinned =
+            attempt(peer.port(), "", "", true, certificateFingerprint(m_first.certificate.toDer()));
         QCOMPARE(pinned.failure,
-                 certificateChangedMessage("127.0.0.1", peer.port(), certificateFingerprint(m_second.certificate.toDer())));
+                 certificateChangedMessage("127.0.0.1", peer.port(),
+                                           certificateFingerprint(m_second.certificate.toDer())));
         QSslConfiguration::setDefaultConfiguration(saved);
     }
 

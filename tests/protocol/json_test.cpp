@@ -11,17 +11,21 @@ private slots:
     void prettyForm_data() {
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("empty containers") << QByteArray(R"({"a":[],"b":{}})") << "{\n  \"a\": [],\n  \"b\": {}\n}";
-        QTest::newRow("member order kept") << QByteArray(R"({"z":1,"a":2})") << "{\n  \"z\": 1,\n  \"a\": 2\n}";
-        QTest::newRow("nested array") << QByteArray(R"([1,[true,null]])")
-                                      << "[\n  1,\n  [\n    true,\n    null\n  ]\n]";
-        QTest::newRow("64-bit integers exact") << QByteArray("[9007199254740993,18446744073709551615,-9223372036854775808]")
-                                               << "[\n  9007199254740993,\n  18446744073709551615,\n  -9223372036854775808\n]";
-        QTest::newRow("shortest round-trip doubles") << QByteArray("[0.1,1e300,2.50,-0.0]")
-                                                     << "[\n  0.1,\n  1e+300,\n  2.5,\n  -0.0\n]";
+        QTest::newRow("empty containers")
+            << QByteArray(R"({"a":[],"b":{}})") << "{\n  \"a\": [],\n  \"b\": {}\n}";
+        QTest::newRow("member order kept")
+            << QByteArray(R"({"z":1,"a":2})") << "{\n  \"z\": 1,\n  \"a\": 2\n}";
+        QTest::newRow("nested array")
+            << QByteArray(R"([1,[true,null]])") << "[\n  1,\n  [\n    true,\n    null\n  ]\n]";
+        QTest::newRow("64-bit integers exact")
+            << QByteArray("[9007199254740993,18446744073709551615,-9223372036854775808]")
+            << "[\n  9007199254740993,\n  18446744073709551615,\n  -9223372036854775808\n]";
+        QTest::newRow("shortest round-trip doubles")
+            << QByteArray("[0.1,1e300,2.50,-0.0]") << "[\n  0.1,\n  1e+300,\n  2.5,\n  -0.0\n]";
         QTest::newRow("a double stays a double") << QByteArray("2.0") << "2.0";
         QTest::newRow("UTF-8 kept, controls escaped")
-            << QByteArray("\"\xc3\xa9\xe2\x82\xac\\n\\u0001\\\"\"") << QString::fromUtf8("\"é€\\n\\u0001\\\"\"");
+            << QByteArray("\"\xc3\xa9\xe2\x82\xac\\n\\u0001\\\"\"")
+            << QString::fromUtf8("\"é€\\n\\u0001\\\"\"");
     }
     void prettyForm() {
         QFETCH(QByteArray, input);

@@ -34,7 +34,8 @@ private slots:
     }
 
     void splitsAFileIntoStatements() {
-        const QString source = "# seed\r\nput a 1\r\n\r\n  put b {\r\n  \"x\": [1,\r\n# not a comment\r\n2]}\r\nstats";
+        const QString source =
+            "# seed\r\nput a 1\r\n\r\n  put b {\r\n  \"x\": [1,\r\n# not a comment\r\n2]}\r\nstats";
         const QList<VskStatement> got = vskSplit(source);
         const QList<VskStatement> want{
             {2, "put a 1"},
@@ -45,12 +46,14 @@ private slots:
     }
 
     void commentsAndWhatIsNotOne() {
-        const QList<VskStatement> got = vskSplit("-- header\n   # indented\nstats -- x\nkeys # all\n \t \n");
+        const QList<VskStatement> got =
+            vskSplit("-- header\n   # indented\nstats -- x\nkeys # all\n \t \n");
         QCOMPARE(got, (QList<VskStatement>{{3, "stats -- x"}, {4, "keys # all"}}));
     }
 
     void keepsTrailingSpaceAndLoneCarriageReturns() {
-        QCOMPARE(vskSplit("  get a  \nget b\rc"), (QList<VskStatement>{{1, "get a  "}, {2, "get b\rc"}}));
+        QCOMPARE(vskSplit("  get a  \nget b\rc"),
+                 (QList<VskStatement>{{1, "get a  "}, {2, "get b\rc"}}));
     }
 
     void unclosedCommandNamesItsFirstLine() {
@@ -58,7 +61,8 @@ private slots:
             vskSplit("stats\nput a {\n\"x\": 1\n");
             QFAIL("an unclosed command was accepted");
         } catch (const VeskException &e) {
-            QCOMPARE(e.message(), QStringLiteral("line 2: this command opens a { or [ that is never closed"));
+            QCOMPARE(e.message(),
+                     QStringLiteral("line 2: this command opens a { or [ that is never closed"));
         }
     }
 

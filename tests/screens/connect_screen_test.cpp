@@ -179,15 +179,20 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("notified");
-        QTest::newRow("user") << "user" << "vesk2" << QStringList{"user"};
-        QTest::newRow("port") << "port" << "29110" << QStringList{"port"};
-        QTest::newRow("password") << "password" << "s" << QStringList{"password"};
-        QTest::newRow("host staying on this computer")
-            << "host" << "127.0.0.1" << QStringList{"host"};
+        QTest::newRow("user") << "user"
+                              << "vesk2" << QStringList{"user"};
+        QTest::newRow("port") << "port"
+                              << "29110" << QStringList{"port"};
+        QTest::newRow("password") << "password"
+                                  << "s" << QStringList{"password"};
+        QTest::newRow("host staying on this computer") << "host"
+                                                       << "127.0.0.1" << QStringList{"host"};
         QTest::newRow("host leaving this computer")
-            << "host" << "db" << QStringList{"encryptionIcon", "encryptionText", "encryptionTone",
-                                             "hintIcon", "hintText", "hintTone", "host",
-                                             "passwordHint", "remote", "tls"};
+            << "host"
+            << "db"
+            << QStringList{
+                   "encryptionIcon", "encryptionText", "encryptionTone", "hintIcon", "hintText",
+                   "hintTone",       "host",           "passwordHint",   "remote",   "tls"};
     }
     void aKeystrokeNotifiesWhatItMoved() {
         QFETCH(QString, field);

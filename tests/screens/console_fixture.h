@@ -5,8 +5,8 @@
 
 #include "protocol/pending.h"
 #include "protocol/wait_for.h"
-#include "screens/vesk_studio_app_state.h"
 #include "screens/console/console_screen_state.h"
+#include "screens/vesk_studio_app_state.h"
 #include "support/devserver_process.h"
 #include "support/loaded_session.h"
 

@@ -690,7 +690,7 @@ private slots:
 
     void textsFollowTheSession() {
         ConsoleScreenState console;
-        QSignalSpy changed(&console, &ConsoleScreenState::sessionChanged);
+        QSignalSpy changed(&console, &ConsoleScreenState::sessionFieldsChanged);
         console.setSession(m_session.get());
         const QString workspace = m_session->workspace();
         QCOMPARE(console.subtitle(),

@@ -2,8 +2,8 @@
 // server: a round trip between workspaces, the closing messages, Cancel
 // between keys, and import refused to a viewer.
 
-#include "screens/browser/key_transfer.h"
 #include "protocol/wait_for.h"
+#include "screens/browser/key_transfer.h"
 #include "server_fixture.h"
 #include "support/loaded_session.h"
 

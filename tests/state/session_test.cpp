@@ -389,8 +389,8 @@ private slots:
         QTest::addColumn<quint16>("whoamiStatus");
         QTest::addColumn<quint16>("listStatus");
         QTest::addColumn<QString>("message");
-        QTest::newRow("whoami refused") << QByteArray("busy") << quint16(1) << quint16(0)
-                                        << QStringLiteral("busy");
+        QTest::newRow("whoami refused")
+            << QByteArray("busy") << quint16(1) << quint16(0) << QStringLiteral("busy");
         QTest::newRow("workspace list refused")
             << QByteArray(R"({"user":"ann","role":"editor","workspace":"stock"})") << quint16(0)
             << quint16(1) << QStringLiteral("try later");

@@ -36,8 +36,8 @@ private slots:
         for (int i = 1; i <= 7; ++i)
             SavedConnections::remember(conn("vesk", QString("h%1").arg(i)));
         QCOMPARE(labels(SavedConnections::load()),
-                 (QStringList{"vesk@h7:2911", "vesk@h6:2911", "vesk@h5:2911", "vesk@h4:2911", "vesk@h3:2911",
-                              "vesk@h2:2911"}));
+                 (QStringList{"vesk@h7:2911", "vesk@h6:2911", "vesk@h5:2911", "vesk@h4:2911",
+                              "vesk@h3:2911", "vesk@h2:2911"}));
     }
 
     void rememberingAgainMovesToTheFrontWithTheNewTlsFlag() {
@@ -54,7 +54,8 @@ private slots:
         SavedConnections::remember(conn("bob", "db"));
         SavedConnections::forget(conn("carl", "db"));
         QCOMPARE(labels(SavedConnections::load()), (QStringList{"bob@db:2911", "ann@db:2911"}));
-        SavedConnections::forget(conn("bob", "db", 2911, true)); // the tls flag is not part of the identity
+        SavedConnections::forget(
+            conn("bob", "db", 2911, true)); // the tls flag is not part of the identity
         QCOMPARE(labels(SavedConnections::load()), QStringList{"ann@db:2911"});
     }
 
@@ -88,7 +89,8 @@ private slots:
         QVERIFY(!TrustedServers::fingerprintOf("db", 2912));
         TrustedServers::trust("db", 2911, "DD"); // replaced in place
         auto settings = Preferences::open();
-        QCOMPARE(settings->value("trusted_servers").toString(), QStringLiteral(R"({"db:2911":"DD","other:1":"CC"})"));
+        QCOMPARE(settings->value("trusted_servers").toString(),
+                 QStringLiteral(R"({"db:2911":"DD","other:1":"CC"})"));
         TrustedServers::forget("db", 2911);
         QVERIFY(!TrustedServers::fingerprintOf("db", 2911));
         QCOMPARE(TrustedServers::fingerprintOf("other", 1).value_or(""), QStringLiteral("CC"));
@@ -138,7 +140,8 @@ private slots:
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QByteArray>("kept");
         QTest::newRow("connections, an entry not JSON")
-            << "connections" << QVariant(QStringList{R"({"host":"a","port":1,"user":"u"})", "{broken"})
+            << "connections"
+            << QVariant(QStringList{R"({"host":"a","port":1,"user":"u"})", "{broken"})
             << QByteArray("{\"host\":\"a\",\"port\":1,\"user\":\"u\"}\n{broken");
         QTest::newRow("trusted servers, not an object")
             << "trusted_servers" << QVariant(QStringLiteral("[1]")) << QByteArray("[1]");
@@ -194,8 +197,10 @@ private slots:
         // whose address happens to read like a substituted form of it.
         TrustedServers::trust("fe80::1%2", 2911, "AA");
         TrustedServers::trust("fe80::12911", 2911, "BB");
-        QCOMPARE(TrustedServers::fingerprintOf("fe80::1%2", 2911).value_or(""), QStringLiteral("AA"));
-        QCOMPARE(TrustedServers::fingerprintOf("fe80::12911", 2911).value_or(""), QStringLiteral("BB"));
+        QCOMPARE(TrustedServers::fingerprintOf("fe80::1%2", 2911).value_or(""),
+                 QStringLiteral("AA"));
+        QCOMPARE(TrustedServers::fingerprintOf("fe80::12911", 2911).value_or(""),
+                 QStringLiteral("BB"));
         QCOMPARE(detail::allTrustedServers().size(), 2u);
     }
 

@@ -104,7 +104,8 @@ private:
             }
             if (m_buffer.size() < qsizetype(length) + 4)
                 break;
-            Request r{qFromBigEndian<quint16>(m_buffer.constData() + 4), m_buffer.mid(6, length - 2)};
+            Request r{qFromBigEndian<quint16>(m_buffer.constData() + 4),
+                      m_buffer.mid(6, length - 2)};
             m_buffer.remove(0, length + 4);
             m_requests.append(r);
             if (r.opcode == 1 && m_autoHello)

@@ -105,7 +105,7 @@ Item {
                 iconName: "refresh"
                 tip: "Refresh"
                 Accessible.name: "Refresh"
-                onClicked: browser.load()
+                onClicked: browser.reload()
             }
             OutlinedButton {
                 id: exportButton

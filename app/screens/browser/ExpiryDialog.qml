@@ -10,12 +10,7 @@ VeskDialog {
     id: dialog
     objectName: "expiryDialog"
     property string prefill
-    title: question.title
-    header: Item {
-        visible: false
-    }
     width: 360
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: {
         field.forceActiveFocus();
         field.selectAll();

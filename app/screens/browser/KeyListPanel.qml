@@ -126,7 +126,7 @@ Panel {
                         panel.browser.select(key);
                         list.forceActiveFocus();
                     }
-                    onExpired: panel.browser.load()
+                    onExpired: panel.browser.reload()
                 }
 
                 Keys.onUpPressed: panel.browser.moveSelection(-1)

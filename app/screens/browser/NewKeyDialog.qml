@@ -1,78 +1,22 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Vesk.App
 
 // "New key": a name, a kind, a value and an optional expiry. It closes with
 // the created key's name (created()), or with nothing on Cancel or Escape.
-Dialog {
+VeskDialog {
     id: dialog
     objectName: "newKeyDialog"
     required property Session session
     signal created(string name)
 
     title: "New key"
-    header: Item {
-        visible: false
-    }
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: 480
-    modal: true
-    padding: 24
-    bottomPadding: 20
+    // The style's own top padding, as the dialog was first drawn.
+    topPadding: 20
     closePolicy: newKey.creating ? Popup.NoAutoClose : Popup.CloseOnEscape
     onOpened: nameField.forceActiveFocus()
-    onClosed: destroy()
-
-    Overlay.modal: Rectangle {
-        color: VeskColors.scrim
-    }
-
-    enter: Transition {
-        ParallelAnimation {
-            NumberAnimation {
-                property: "opacity"
-                from: 0
-                to: 1
-                duration: 160
-            }
-            NumberAnimation {
-                property: "scale"
-                from: 0.96
-                to: 1
-                duration: 200
-                easing.type: Easing.OutCubic
-            }
-        }
-    }
-    exit: Transition {
-        NumberAnimation {
-            property: "opacity"
-            from: 1
-            to: 0
-            duration: 120
-        }
-    }
-
-    background: Item {
-        RectangularGlow {
-            anchors.fill: card
-            anchors.topMargin: 10
-            glowRadius: 30
-            cornerRadius: 14 + glowRadius
-            color: VeskColors.dialogShadow
-        }
-        Rectangle {
-            id: card
-            anchors.fill: parent
-            radius: 14
-            color: VeskColors.surface
-            border.color: VeskColors.borderStrong
-            border.width: 1
-        }
-    }
 
     NewKeyState {
         id: newKey

@@ -9,12 +9,7 @@ VeskDialog {
     id: dialog
     objectName: "renameDialog"
     property string prefill
-    title: question.title
-    header: Item {
-        visible: false
-    }
     width: 420
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: {
         field.forceActiveFocus();
         field.selectAll();

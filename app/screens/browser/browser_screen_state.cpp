@@ -1,11 +1,9 @@
 #include "screens/browser/browser_screen_state.h"
 
 #include "protocol/commands.h"
-#include "protocol/detached.h"
 #include "protocol/vesk_exception.h"
 #include "screens/browser/key_requests.h"
 #include "screens/browser/key_row.h"
-#include "screens/session_follow.h"
 #include "widgets/message_host.h"
 
 namespace vesk {
@@ -13,38 +11,21 @@ namespace vesk {
 namespace bj = json::bj;
 
 BrowserScreenState::BrowserScreenState(QObject *parent)
-    : QObject(parent), m_keys(new KeyListModel(this)) {
+    : SessionScreenState(Follow::Revision, parent), m_keys(new KeyListModel(this)) {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(filterPauseMs);
-    connect(&m_debounce, &QTimer::timeout, this, [this] { loadTask(); });
+    connect(&m_debounce, &QTimer::timeout, this, &SessionScreenState::reload);
+    // The body and the footer read the outcome of the last load.
+    connect(this, &SessionScreenState::errorChanged, this, &BrowserScreenState::changed);
 }
 
 BrowserScreenState::~BrowserScreenState() = default;
 
-void BrowserScreenState::setSession(Session *session) {
-    if (!followSession(m_session, session, this, &BrowserScreenState::onSession))
-        return;
-    emit sessionChanged();
-    emit changed();
-    updateDetail();
-}
-
-void BrowserScreenState::start() {
-    if (m_started || !m_session)
-        return;
-    m_started = true;
-    m_seenRevision = m_session->revision();
-    startDetached(loadTask());
-}
-
-void BrowserScreenState::onSession() {
+void BrowserScreenState::sessionNotified() {
     emit changed();
     // The detail is named after the workspace too: a switch replaces it.
     updateDetail();
-    if (!m_session || !m_started || m_session->revision() == m_seenRevision)
-        return;
-    m_seenRevision = m_session->revision();
-    startDetached(loadTask());
+    SessionScreenState::sessionNotified();
 }
 
 void BrowserScreenState::setFilterText(const QString &text) {
@@ -63,37 +44,36 @@ void BrowserScreenState::clearFilter() {
         emit filterTextChanged();
         emit changed();
     }
-    startDetached(loadTask());
+    reload();
 }
 
-QCoro::Task<void> BrowserScreenState::loadTask() {
+QCoro::Task<void> BrowserScreenState::load() {
     QPointer<BrowserScreenState> self(this);
-    const QPointer<Session> session = m_session;
+    const QPointer<Session> session = this->session();
     if (!session)
         co_return;
     std::optional<ScanReply> scan;
-    std::optional<QString> failure;
     try {
         bj::object request = keys::scan(pattern(), scanLimit);
         const bj::object reply = co_await session->client()->api(std::move(request));
         scan = readScanReply(reply);
     } catch (const VeskException &e) {
-        failure = cleanError(e.message());
-    }
-    if (!self)
-        co_return;
-    self->m_loading = false;
-    if (failure) {
+        if (!self)
+            co_return;
         // The rows stay in memory: the footer still counts them.
-        self->m_error = failure;
-    } else {
-        self->m_error.reset();
-        self->m_loadedAt = QDateTime::currentDateTime();
-        self->m_total = scan->total;
-        self->m_truncated = scan->truncated;
-        self->m_keys->setRows(std::move(scan->rows));
-        self->m_keys->setLoadedAt(self->m_loadedAt);
+        self->m_waitingForFirstAnswer = false;
+        throw VeskException(cleanError(e.message()));
     }
+    if (!self || self->reloadPending())
+        co_return;
+    self->m_waitingForFirstAnswer = false;
+    self->m_loadedAt = QDateTime::currentDateTime();
+    self->m_total = scan->total;
+    self->m_truncated = scan->truncated;
+    self->m_keys->setRows(std::move(scan->rows));
+    self->m_keys->setLoadedAt(self->m_loadedAt);
+    // A success clears the error after this: the list is already current.
+    self->setError({});
     emit self->changed();
     emit self->selectionChanged();
 }
@@ -103,19 +83,19 @@ QString BrowserScreenState::pattern() const {
 }
 
 QString BrowserScreenState::subtitle() const {
+    // One arg for both: a workspace named "a%1" is shown as it is.
     return QStringLiteral("Keys of the workspace \"%1\"  \u00B7  %2 in total")
-        .arg(m_session ? m_session->workspace() : QString())
-        .arg(m_total);
+        .arg(session() ? session()->workspace() : QString(), QString::number(m_total));
 }
 
 bool BrowserScreenState::canCreate() const {
-    return m_session && m_session->canWrite();
+    return session() && session()->canWrite();
 }
 
 QString BrowserScreenState::body() const {
-    if (m_loading)
+    if (m_waitingForFirstAnswer)
         return QStringLiteral("loading");
-    if (m_error)
+    if (!error().isEmpty())
         return QStringLiteral("error");
     if (m_keys->rowCount() == 0)
         return QStringLiteral("empty");
@@ -143,7 +123,7 @@ int BrowserScreenState::selectedRow() const {
 
 void BrowserScreenState::updateDetail() {
     const QString id = m_selected ? QStringLiteral("%1/%2").arg(
-                                        m_session ? m_session->workspace() : QString(), *m_selected)
+                                        session() ? session()->workspace() : QString(), *m_selected)
                                   : QString();
     if (id == m_detailId)
         return;
@@ -193,8 +173,8 @@ void BrowserScreenState::keyRenamed(const QString &name) {
 
 void BrowserScreenState::keyCreated(const QString &name) {
     setSelected(name);
-    if (m_session)
-        m_session->touch();
+    if (session())
+        session()->touch();
     const QString message = QStringLiteral("Key \"%1\" created.").arg(name);
     showMessage(this, message);
     emit reported(message, false);

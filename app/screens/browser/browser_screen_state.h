@@ -1,13 +1,11 @@
 #pragma once
 
-#include "protocol/detached.h"
 #include "screens/browser/key_list_model.h"
+#include "screens/session_screen_state.h"
 #include "state/session.h"
 
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -22,17 +20,17 @@ namespace vesk {
 // match the filter, the selected key (whose detail is shown beside the list)
 // and the creation of keys.
 //
-// The list loads when the screen starts, 250 ms after the last edit of the
-// filter, on Refresh, when a listed key expires and whenever the session's
-// revision moves (any write, a pushed change, a workspace switch). Loads are
-// never cancelled; replies come in the order of the requests, so the newest
-// filter is the one the list ends with. A reload keeps the rows that did not
-// change, and with them their delegates and the selection.
-class BrowserScreenState : public QObject, public QQmlParserStatus {
+// The list loads when it is given a session, 250 ms after the last edit of
+// the filter, on Refresh, when a listed key expires and whenever the
+// session's revision moves (any write, a pushed change, a workspace switch).
+// Loads follow one another (the session's base state): an edit made while a
+// scan is on its way asks for one more scan after it, and the answer to the
+// older filter is then not shown, so the list ends with the newest filter's
+// keys. A reload keeps the rows that did not change, and with them their
+// delegates and the selection.
+class BrowserScreenState : public SessionScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(vesk::Session *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
     Q_PROPERTY(vesk::KeyListModel *keys READ keys CONSTANT)
     Q_PROPERTY(QString filterText READ filterText WRITE setFilterText NOTIFY filterTextChanged)
     // The filter holds text: its clear button shows.
@@ -41,9 +39,8 @@ class BrowserScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString pattern READ pattern NOTIFY filterTextChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(QString error READ errorText NOTIFY changed)
-    // What the list body shows: "loading", "error", "empty" or "rows".
+    // What the list body shows: "loading" until the first answer, then
+    // "error", "empty" or "rows".
     Q_PROPERTY(QString body READ body NOTIFY changed)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
     Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY changed)
@@ -69,14 +66,6 @@ public:
     explicit BrowserScreenState(QObject *parent = nullptr);
     ~BrowserScreenState() override;
 
-    void classBegin() override {}
-    void componentComplete() override { start(); }
-    // Starts following the session and loads; a declared state starts by
-    // itself once its properties are set.
-    void start();
-
-    // Loads at once (Refresh, an expired row).
-    Q_INVOKABLE void load() { startDetached(loadTask()); }
     // Empties the filter and loads at once.
     Q_INVOKABLE void clearFilter();
     Q_INVOKABLE void select(const QString &key);
@@ -89,10 +78,6 @@ public:
     // The new-key dialog created this key.
     Q_INVOKABLE void keyCreated(const QString &name);
 
-    QCoro::Task<void> loadTask();
-
-    Session *session() const { return m_session; }
-    void setSession(Session *session);
     KeyListModel *keys() const { return m_keys; }
     QString filterText() const { return m_filterText; }
     void setFilterText(const QString &text);
@@ -100,9 +85,8 @@ public:
     QString pattern() const;
     QString subtitle() const;
     bool canCreate() const;
-    bool loading() const { return m_loading; }
-    std::optional<QString> error() const { return m_error; }
-    QString errorText() const { return m_error.value_or(QString()); }
+    // The message of the last failed load, "" after a success.
+    QString errorText() const { return error(); }
     QString body() const;
     QString emptyTitle() const;
     QString emptyMessage() const;
@@ -120,7 +104,6 @@ public:
     bool filterPending() const { return m_debounce.isActive(); }
 
 signals:
-    void sessionChanged();
     void filterTextChanged();
     void changed();
     void selectionChanged();
@@ -129,25 +112,25 @@ signals:
     // A message was shown in the window's message bar.
     void reported(const QString &text, bool error);
 
+protected:
+    void sessionNotified() override;
+    QCoro::Task<void> load() override;
+
 private:
-    void onSession();
     void setSelected(std::optional<QString> key);
     void updateDetail();
 
-    QPointer<Session> m_session;
     KeyListModel *m_keys;
     QString m_filterText;
     QTimer m_debounce;
     QDateTime m_loadedAt = QDateTime::currentDateTime();
     qint64 m_total = 0;
     bool m_truncated = false;
-    bool m_loading = true;
-    std::optional<QString> m_error;
+    // No answer was taken yet: the body shows "loading".
+    bool m_waitingForFirstAnswer = true;
     std::optional<QString> m_selected;
     QString m_detailId;
     QString m_detailKey;
-    int m_seenRevision = -1;
-    bool m_started = false;
 };
 
 } // namespace vesk

@@ -1,5 +1,4 @@
 #include "screens/console/console_screen_state.h"
-#include "screens/session_follow.h"
 
 #include "protocol/vesk_exception.h"
 #include "protocol/vsk.h"
@@ -32,7 +31,7 @@ const QString ConsoleScreenState::leaveMessage =
     QStringLiteral("Use the disconnect button at the bottom left to leave.");
 
 ConsoleScreenState::ConsoleScreenState(QObject *parent)
-    : QObject(parent), m_output(new ConsoleOutput(this)) {
+    : SessionScreenState(Follow::Fields, parent), m_output(new ConsoleOutput(this)) {
     connect(m_output, &ConsoleOutput::entriesChanged, this, &ConsoleScreenState::entriesChanged);
     // While a script adds entries the output follows its end ten times a
     // second: every jump rebuilds the rows at the end, and doing that for
@@ -43,12 +42,6 @@ ConsoleScreenState::ConsoleScreenState(QObject *parent)
 }
 
 ConsoleScreenState::~ConsoleScreenState() = default;
-
-void ConsoleScreenState::setSession(Session *session) {
-    if (!followSession(m_session, session, this, &ConsoleScreenState::sessionChanged))
-        return;
-    emit sessionChanged();
-}
 
 void ConsoleScreenState::setInput(const QString &input) {
     if (m_input == input)
@@ -66,14 +59,14 @@ void ConsoleScreenState::setBusy(bool busy) {
 
 QString ConsoleScreenState::subtitle() const {
     return QStringLiteral("Every command of the veskdb shell, in the workspace \"%1\"")
-        .arg(m_session ? m_session->workspace() : QString());
+        .arg(session() ? session()->workspace() : QString());
 }
 
 QString ConsoleScreenState::titleBarText() const {
-    if (!m_session)
+    if (!session())
         return QStringLiteral("vazari");
     return QStringLiteral("vazari  \u00B7  %1  \u00B7  %2")
-        .arg(m_session->workspace(), m_session->address());
+        .arg(session()->workspace(), session()->address());
 }
 
 QStringList ConsoleScreenState::suggestions() const {
@@ -162,7 +155,7 @@ QCoro::Task<void> ConsoleScreenState::runTask(std::optional<QString> command) {
     }
 
     QPointer<ConsoleScreenState> self(this);
-    const QPointer<Session> session = m_session;
+    const QPointer<Session> session = this->session();
     // What the input held when the command went; anything typed while it
     // ran is the next command and stays.
     const QString inputWhenSent = m_input;
@@ -230,7 +223,7 @@ QCoro::Task<void> ConsoleScreenState::runFileTask() {
         co_return;
     }
 
-    const QPointer<Session> session = m_session;
+    const QPointer<Session> session = this->session();
     const qsizetype total = statements.size();
     std::optional<QString> failure;
     setBusy(true);

@@ -3,6 +3,7 @@
 #include "protocol/detached.h"
 #include "screens/console/console_output.h"
 #include "screens/console/vsk_file_picker.h"
+#include "screens/session_screen_state.h"
 #include "state/session.h"
 
 #include <QObject>
@@ -23,16 +24,15 @@ namespace vesk {
 // raised. The view declares it (ConsoleScreenState { session: ... }) and the
 // home shell keeps that view, and with it all of this, while the session
 // lasts.
-class ConsoleScreenState : public QObject {
+class ConsoleScreenState : public SessionScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vesk::Session *session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(vesk::ConsoleOutput *output READ output CONSTANT)
     Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool hasEntries READ hasEntries NOTIFY entriesChanged)
-    Q_PROPERTY(QString subtitle READ subtitle NOTIFY sessionChanged)
-    Q_PROPERTY(QString titleBarText READ titleBarText NOTIFY sessionChanged)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY sessionFieldsChanged)
+    Q_PROPERTY(QString titleBarText READ titleBarText NOTIFY sessionFieldsChanged)
     Q_PROPERTY(QStringList suggestions READ suggestions CONSTANT)
     Q_PROPERTY(int historyPosition READ historyPosition NOTIFY historyChanged)
     Q_PROPERTY(int historyLength READ historyLength NOTIFY historyChanged)
@@ -58,8 +58,6 @@ public:
     QCoro::Task<void> runTask(std::optional<QString> command);
     QCoro::Task<void> runFileTask();
 
-    Session *session() const { return m_session; }
-    void setSession(Session *session);
     ConsoleOutput *output() const { return m_output; }
     QString input() const { return m_input; }
     void setInput(const QString &input);
@@ -76,7 +74,8 @@ public:
     static QString firstWord(const QString &command);
 
 signals:
-    void sessionChanged();
+    // The session's workspace or address may have moved.
+    void sessionFieldsChanged();
     void inputChanged();
     void busyChanged();
     void entriesChanged();
@@ -90,6 +89,9 @@ signals:
     // A message was shown in the window's message bar.
     void reported(const QString &text, bool error);
 
+protected:
+    void sessionNotified() override { emit sessionFieldsChanged(); }
+
 private:
     // Sends one command, timing it; a failure to send becomes its one error
     // line. Runs through the session's client, never Session::run.
@@ -102,7 +104,6 @@ private:
     void scrollSoon();
     void appendProblem(const QString &fileName, const QString &message);
 
-    QPointer<Session> m_session;
     ConsoleOutput *m_output;
     QString m_input;
     QStringList m_history;

@@ -1,29 +1,27 @@
 #include "screens/query/query_screen_state.h"
 
-#include "screens/session_follow.h"
-
 namespace vesk {
 
 const QString QueryScreenState::filterView = QStringLiteral("filter");
 const QString QueryScreenState::similarView = QStringLiteral("similar");
 
 QueryScreenState::QueryScreenState(QObject *parent)
-    : QObject(parent), m_filter(new FilterQueryState(this)),
+    : SessionScreenState(Follow::Fields, parent), m_filter(new FilterQueryState(this)),
       m_similar(new SimilarQueryState(this)) {}
 
 QueryScreenState::~QueryScreenState() = default;
 
-void QueryScreenState::setSession(Session *session) {
-    if (!followSession(m_session, session, this, &QueryScreenState::sessionChanged))
-        return;
-    m_filter->setSession(session);
-    m_similar->setSession(session);
-    emit sessionChanged();
+void QueryScreenState::sessionNotified() {
+    // Both views query the session this screen shows; they ignore a session
+    // they already have.
+    m_filter->setSession(session());
+    m_similar->setSession(session());
+    emit sessionFieldsChanged();
 }
 
 QString QueryScreenState::subtitle() const {
     return QStringLiteral("Search the documents of the workspace \"%1\"")
-        .arg(m_session ? m_session->workspace() : QString());
+        .arg(session() ? session()->workspace() : QString());
 }
 
 void QueryScreenState::setView(const QString &view) {

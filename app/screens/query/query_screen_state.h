@@ -2,10 +2,10 @@
 
 #include "screens/query/filter_query_state.h"
 #include "screens/query/similar_query_state.h"
+#include "screens/session_screen_state.h"
 #include "state/session.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -15,11 +15,10 @@ namespace vesk {
 // documents of the session's workspace, and which of them is shown. Both
 // views are made once with the screen, so each keeps its inputs and results
 // while the user switches between them.
-class QueryScreenState : public QObject {
+class QueryScreenState : public SessionScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vesk::Session *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
-    Q_PROPERTY(QString subtitle READ subtitle NOTIFY sessionChanged)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY sessionFieldsChanged)
     // "filter" or "similar".
     Q_PROPERTY(QString view READ view WRITE setView NOTIFY viewChanged)
     // The selector's segments as {value, label} pairs.
@@ -37,8 +36,6 @@ public:
     // Ctrl+Enter: runs the view on screen as its Run or Search button would.
     Q_INVOKABLE void runShown();
 
-    Session *session() const { return m_session; }
-    void setSession(Session *session);
     QString subtitle() const;
     QString view() const { return m_view; }
     void setView(const QString &view);
@@ -47,11 +44,14 @@ public:
     SimilarQueryState *similar() const { return m_similar; }
 
 signals:
-    void sessionChanged();
+    // The session's workspace or rights may have moved.
+    void sessionFieldsChanged();
     void viewChanged();
 
+protected:
+    void sessionNotified() override;
+
 private:
-    QPointer<Session> m_session;
     QString m_view = filterView;
     FilterQueryState *m_filter;
     SimilarQueryState *m_similar;

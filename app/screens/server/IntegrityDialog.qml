@@ -1,47 +1,28 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Vesk.App
 
 // The whole output of the integrity check, selectable, until it is closed.
-Dialog {
+VeskDialog {
     id: dialog
     objectName: "integrityDialog"
     required property ServerScreenState server
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    visible: server.outputShown
     title: server.outputTitle
-    padding: 24
     topPadding: 20
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    bottomPadding: 24
     onClosed: server.closeOutput()
-    // The frame Qt Quick shows the dialog in is what screen readers see.
-    onTitleChanged: contentItem.parent.Accessible.name = title
-    Component.onCompleted: contentItem.parent.Accessible.name = title
 
-    Overlay.modal: Rectangle { color: VeskColors.scrim }
-
-    background: Item {
-        RectangularGlow {
-            anchors.fill: card
-            anchors.topMargin: 10
-            glowRadius: 30
-            cornerRadius: 14 + glowRadius
-            color: VeskColors.dialogShadow
-        }
-        Rectangle {
-            id: card
-            anchors.fill: parent
-            radius: 14
-            color: VeskColors.surface
-            border.color: VeskColors.borderStrong
-            border.width: 1
+    // The screen may close it too (closeOutput()).
+    Connections {
+        target: dialog.server
+        function onOutputChanged() {
+            if (!dialog.server.outputShown)
+                dialog.close()
         }
     }
+
     header: Text {
         leftPadding: 24
         topPadding: 22

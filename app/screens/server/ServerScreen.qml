@@ -67,7 +67,16 @@ Item {
         }
     }
 
-    IntegrityDialog {
-        server: screenState
+    // The output of the integrity check, once it has some to show.
+    Connections {
+        target: screenState
+        function onOutputChanged() {
+            if (screenState.outputShown)
+                integrityDialog.createObject(root, { server: screenState }).open()
+        }
+    }
+    Component {
+        id: integrityDialog
+        IntegrityDialog {}
     }
 }

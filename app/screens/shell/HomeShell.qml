@@ -51,13 +51,17 @@ Item {
                         model: shell.slotList
                         delegate: Loader {
                             id: slot
-                            required property var modelData
-                            readonly property string screenName: shell.screens[modelData.id]
-                            objectName: "slot_" + modelData.id
+                            required property string destination
+                            required property string icon
+                            required property string title
+                            required property string message
+                            required property string screen
+                            required property bool built
+                            objectName: "slot_" + destination
                             anchors.fill: parent
-                            visible: shell.page === modelData.id
+                            visible: shell.page === destination
                             enabled: visible
-                            active: shell.built.includes(modelData.id)
+                            active: built
                             // One line a screen, loaded from its file the
                             // first time its destination is chosen; a
                             // destination without its screen yet shows the
@@ -71,7 +75,7 @@ Item {
                                 "ActivityScreen": "../activity/ActivityScreen.qml",
                                 "UsersScreen": "../users/UsersScreen.qml",
                             })
-                            readonly property string screenFile: screenFiles[screenName] ?? ""
+                            readonly property string screenFile: screenFiles[screen] ?? ""
                             // Loading the same file again would build
                             // the screen anew and lose its state.
                             function showScreen() {
@@ -86,10 +90,10 @@ Item {
                             Component {
                                 id: placeholder
                                 EmptyState {
-                                    objectName: "placeholder_" + slot.modelData.id
-                                    icon: slot.modelData.icon
-                                    title: slot.modelData.title
-                                    message: slot.modelData.message
+                                    objectName: "placeholder_" + slot.destination
+                                    icon: slot.icon
+                                    title: slot.title
+                                    message: slot.message
                                 }
                             }
                         }

@@ -2,27 +2,31 @@ import QtQuick
 import QtQuick.Layouts
 import Vesk.App
 
-// One navigation entry: icon, label and, for the activity entry, the unread
-// badge. Pressing anywhere on it chooses its destination.
+// One navigation entry, a row of the shell's destinations: icon, label and,
+// for the activity entry, the unread badge. Pressing anywhere on it chooses
+// its destination.
 // For the keyboard and screen readers it is a tab named by its label,
 // selected while on view, with the unread count and its shortcut
 // (`shortcut`, "Ctrl+1") told as its description and shown in its tooltip;
 // Tab reaches it, Enter or Space chooses it.
 Item {
     id: item
-    required property var destination
+    required property string destination
+    required property string label
+    required property string icon
+    required property string activeIcon
+    required property string badge
     property bool selected: false
-    property string badge
     property string shortcut
     readonly property bool lit: selected || hover.hovered || activeFocus
     signal chosen()
 
-    objectName: "nav_" + destination.id
+    objectName: "nav_" + destination
     implicitHeight: 40
 
     activeFocusOnTab: true
     Accessible.role: Accessible.PageTab
-    Accessible.name: destination.label
+    Accessible.name: label
     Accessible.selectable: true
     Accessible.selected: selected
     Accessible.description: (badge !== "" ? badge + " unread, " : "") + shortcut
@@ -35,7 +39,7 @@ Item {
     }
     VeskToolTip {
         visible: hover.hovered && item.shortcut !== ""
-        text: item.destination.label + " (" + item.shortcut + ")"
+        text: item.label + " (" + item.shortcut + ")"
     }
 
     GradientRect {
@@ -73,14 +77,14 @@ Item {
         spacing: 12
 
         Icon {
-            name: item.selected ? item.destination.activeIcon : item.destination.icon
+            name: item.selected ? item.activeIcon : item.icon
             size: 19
             color: item.selected ? VeskColors.accentLight : (item.lit ? VeskColors.textPrimary : VeskColors.textMuted)
             Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutQuad } }
         }
         VeskText {
             Layout.fillWidth: true
-            text: item.destination.label
+            text: item.label
             elide: Text.ElideRight
             color: item.lit ? VeskColors.textPrimary : VeskColors.textMuted
             font: VeskTheme.font(13.5, item.selected ? Font.DemiBold : Font.Medium)

@@ -72,21 +72,18 @@ Item {
             model: sidebar.shell.destinations
             delegate: HomeShellNavItem {
                 id: navItem
-                required property var modelData
                 required property int index
                 Layout.fillWidth: true
                 Layout.bottomMargin: 3
-                destination: modelData
                 shortcut: index < 6 ? "Ctrl+" + (index + 1) : ""
                 // Ctrl+1 to Ctrl+6 open the destinations in the order shown.
                 Shortcut {
                     enabled: navItem.shortcut !== ""
                     sequence: navItem.shortcut
-                    onActivated: sidebar.shell.go(navItem.modelData.id)
+                    onActivated: sidebar.shell.go(navItem.destination)
                 }
-                selected: sidebar.shell.page === modelData.id
-                badge: sidebar.shell.badges[modelData.id] ?? ""
-                onChosen: sidebar.shell.go(modelData.id)
+                selected: sidebar.shell.page === destination
+                onChosen: sidebar.shell.go(destination)
             }
         }
 

@@ -115,6 +115,6 @@ Item {
         y: switcher.height + 6
         width: Math.max(220, switcher.width)
         entries: workspaces.entries
-        onChosen: (index) => workspaces.choose(workspaces.entries[index].value)
+        onChosen: (index) => workspaces.choose(index)
     }
 }

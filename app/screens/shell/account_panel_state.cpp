@@ -9,24 +9,24 @@
 #include "widgets/guarded.h"
 #include "widgets/view_context.h"
 
-#include <QVariantMap>
-
 namespace vesk {
 
 namespace {
 
 // A menu line as the view draws it.
-QVariantMap lineOf(const ServerEntry &e) {
-    if (e.kind == ServerEntry::Divider)
-        return {{QStringLiteral("kind"), QStringLiteral("divider")}};
+MenuEntry lineOf(const ServerEntry &e) {
+    MenuEntry line;
+    if (e.kind == ServerEntry::Divider) {
+        line.kind = MenuEntry::Divider;
+        return line;
+    }
     const bool server = e.kind == ServerEntry::Server;
-    return {{QStringLiteral("kind"), QStringLiteral("item")},
-            {QStringLiteral("name"),
-             server ? QStringLiteral("server_") + e.label : QStringLiteral("disconnect")},
-            {QStringLiteral("label"), e.label},
-            {QStringLiteral("icon"), e.icon},
-            {QStringLiteral("iconTone"), int(server ? Tone::Accent : Tone::Muted)},
-            {QStringLiteral("mono"), server}};
+    line.name = server ? QStringLiteral("server_") + e.label : QStringLiteral("disconnect");
+    line.label = e.label;
+    line.icon = e.icon;
+    line.iconTone = server ? Tone::Accent : Tone::Muted;
+    line.mono = server;
+    return line;
 }
 
 } // namespace
@@ -81,7 +81,7 @@ QCoro::Task<void> switchServer(QPointer<VeskStudioAppState> app, ConnectRequest 
 }
 
 AccountPanelState::AccountPanelState(QObject *parent)
-    : QObject(parent), m_saved(SavedConnections::load()) {}
+    : QObject(parent), m_saved(SavedConnections::load()), m_lines(new MenuEntryList(this)) {}
 
 void AccountPanelState::setApp(VeskStudioAppState *app) {
     if (m_app == app)
@@ -100,14 +100,11 @@ void AccountPanelState::refresh() {
     m_entries =
         m_session ? serverEntries(m_saved, m_session->host(), m_session->port(), m_session->user())
                   : QList<ServerEntry>{};
-    emit entriesChanged();
-}
-
-QVariantList AccountPanelState::entryValues() const {
-    QVariantList values;
+    QList<MenuEntry> lines;
+    lines.reserve(m_entries.size());
     for (const ServerEntry &e : m_entries)
-        values.append(lineOf(e));
-    return values;
+        lines.append(lineOf(e));
+    m_lines->setRows(std::move(lines));
 }
 
 void AccountPanelState::choose(int index) {

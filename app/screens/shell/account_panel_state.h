@@ -1,15 +1,15 @@
 #pragma once
 
-#include "widgets/text_prompt.h"
 #include "screens/vesk_studio_app_state.h"
 #include "state/saved_connections.h"
 #include "state/session.h"
+#include "widgets/menu_entry_list.h"
+#include "widgets/text_prompt.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
@@ -58,9 +58,8 @@ class AccountPanelState : public QObject {
     Q_PROPERTY(QString role READ role NOTIFY changed)
     Q_PROPERTY(QString address READ address NOTIFY changed)
     Q_PROPERTY(QString initial READ initial NOTIFY changed)
-    // The menu lines: kind ("divider" or "item"), name, label, icon, iconColor
-    // and mono (a connection's label). Built by refresh() when the menu opens.
-    Q_PROPERTY(QVariantList entries READ entryValues NOTIFY entriesChanged)
+    // The menu lines, built by refresh() when the menu opens.
+    Q_PROPERTY(vesk::MenuEntryList *entries READ lines CONSTANT)
 
 public:
     explicit AccountPanelState(QObject *parent = nullptr);
@@ -79,12 +78,11 @@ public:
     QString initial() const { return avatarInitial(user()); }
     const QList<SavedConnection> &saved() const { return m_saved; }
     const QList<ServerEntry> &entries() const { return m_entries; }
-    QVariantList entryValues() const;
+    MenuEntryList *lines() const { return m_lines; }
 
 signals:
     void appChanged();
     void changed();
-    void entriesChanged();
     void prompted(vesk::TextPrompt *prompt);
 
 private:
@@ -99,6 +97,7 @@ private:
     QPointer<Session> m_session;
     QList<SavedConnection> m_saved;
     QList<ServerEntry> m_entries;
+    MenuEntryList *m_lines;
 };
 
 } // namespace vesk

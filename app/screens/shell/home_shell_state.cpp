@@ -45,11 +45,6 @@ Placeholder placeholderOf(const QString &id) {
                            "edited here.")};
 }
 
-bool sameDestinations(const QList<Destination> &a, const QList<Destination> &b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const Destination &x, const Destination &y) { return x.id == y.id; });
-}
-
 } // namespace
 
 const QList<Destination> &allDestinations() {
@@ -111,7 +106,9 @@ QString readOnlyNotice(bool canWrite, bool inWorkspace, bool replica) {
                    : QStringLiteral("You have read-only access here.");
 }
 
-HomeShellState::HomeShellState(QObject *parent) : QObject(parent) {
+HomeShellState::HomeShellState(QObject *parent)
+    : QObject(parent), m_destinationList(new DestinationList(this)),
+      m_slots(new ScreenSlotList(this)) {
     rebuild();
 }
 
@@ -132,7 +129,7 @@ void HomeShellState::go(const QString &id) {
     m_page = id;
     if (!m_opened.contains(id))
         m_opened.append(id);
-    updateBuilt();
+    updateSlots();
     emit pageChanged();
     emit faded();
     scheduleMarkRead();
@@ -140,11 +137,13 @@ void HomeShellState::go(const QString &id) {
 
 void HomeShellState::rebuild() {
     const QString role = m_session ? m_session->role() : QStringLiteral("viewer");
-    QList<Destination> destinations = destinationsFor(role);
-    if (!sameDestinations(destinations, m_destinations)) {
-        m_destinations = std::move(destinations);
-        emit destinationsChanged();
-    }
+    m_destinations = destinationsFor(role);
+    const QString badge = badgeText(m_session ? m_session->unreadAlerts() : 0);
+    QList<NavigationEntry> entries;
+    entries.reserve(m_destinations.size());
+    for (const Destination &d : m_destinations)
+        entries.append({d, d.id == activityId ? badge : QString()});
+    m_destinationList->setRows(std::move(entries));
     // The role changed while its only destination was on view.
     const bool pageShown = std::any_of(m_destinations.begin(), m_destinations.end(),
                                        [&](const Destination &d) { return d.id == m_page; });
@@ -152,23 +151,9 @@ void HomeShellState::rebuild() {
         m_page = startPage;
         emit pageChanged();
     }
-    updateBuilt();
+    updateSlots();
 
     const bool inWorkspace = m_session && m_session->inWorkspace();
-    QVariantMap screens;
-    for (const Destination &d : allDestinations())
-        screens.insert(d.id, screenOf(d.id, inWorkspace));
-    if (screens != m_screens) {
-        m_screens = std::move(screens);
-        emit screensChanged();
-    }
-
-    const QVariantMap badges{{activityId, badgeText(m_session ? m_session->unreadAlerts() : 0)}};
-    if (badges != m_badges) {
-        m_badges = badges;
-        emit badgesChanged();
-    }
-
     const QString notice =
         m_session ? readOnlyNotice(m_session->canWrite(), inWorkspace, m_session->replica())
                   : QString();
@@ -179,39 +164,28 @@ void HomeShellState::rebuild() {
     scheduleMarkRead();
 }
 
-void HomeShellState::updateBuilt() {
-    QStringList built;
-    for (const Destination &d : m_destinations) {
-        if (m_opened.contains(d.id))
-            built.append(d.id);
-    }
-    if (built != m_built) {
-        m_built = std::move(built);
-        emit builtChanged();
-    }
-}
-
-QVariantList HomeShellState::destinationValues() const {
-    QVariantList values;
-    for (const Destination &d : m_destinations) {
-        values.append(QVariantMap{{QStringLiteral("id"), d.id},
-                                  {QStringLiteral("label"), d.label},
-                                  {QStringLiteral("icon"), d.icon},
-                                  {QStringLiteral("activeIcon"), d.activeIcon}});
-    }
-    return values;
-}
-
-QVariantList HomeShellState::slotList() const {
-    QVariantList values;
+void HomeShellState::updateSlots() {
+    const bool inWorkspace = m_session && m_session->inWorkspace();
+    const auto shown = [this](const QString &id) {
+        return std::any_of(m_destinations.begin(), m_destinations.end(),
+                           [&](const Destination &d) { return d.id == id; });
+    };
+    QList<ScreenSlot> rows;
     for (const Destination &d : allDestinations()) {
         const Placeholder placeholder = placeholderOf(d.id);
-        values.append(QVariantMap{{QStringLiteral("id"), d.id},
-                                  {QStringLiteral("icon"), d.activeIcon},
-                                  {QStringLiteral("title"), placeholder.title},
-                                  {QStringLiteral("message"), placeholder.message}});
+        rows.append({d.id, d.activeIcon, placeholder.title, placeholder.message,
+                     screenOf(d.id, inWorkspace), m_opened.contains(d.id) && shown(d.id)});
     }
-    return values;
+    m_slots->setRows(std::move(rows));
+}
+
+QStringList HomeShellState::built() const {
+    QStringList ids;
+    for (const ScreenSlot &slot : m_slots->rows()) {
+        if (slot.built)
+            ids.append(slot.destination);
+    }
+    return ids;
 }
 
 void HomeShellState::scheduleMarkRead() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/shell/destination_list.h"
+#include "screens/shell/screen_slot_list.h"
 #include "state/session.h"
 
 #include <QList>
@@ -7,20 +9,9 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace vesk {
-
-// One entry of the navigation list.
-struct Destination {
-    QString id;
-    QString label;
-    QString icon;       // drawn when not selected
-    QString activeIcon; // drawn when selected
-    bool adminOnly = false;
-};
 
 // Every destination, in navigation order.
 const QList<Destination> &allDestinations();
@@ -39,26 +30,19 @@ QString readOnlyNotice(bool canWrite, bool inWorkspace, bool replica);
 // one is on view, which screens were built (they stay alive with their state
 // for as long as the shell), the unread badge and the read-only notice.
 //
-// The view keeps one slot per destination (slotList, constant). A slot is
-// built once its id is in `built` and shows the screen named in `screens`;
-// when a slot's screen changes (the session left or entered a workspace) the
-// view builds it afresh.
+// The view keeps one slot per destination (slotList). A slot is built once
+// its row says so and shows the screen its row names; when a slot's screen
+// changes (the session left or entered a workspace) the view builds it
+// afresh.
 class HomeShellState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(vesk::Session *session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(QString page READ page NOTIFY pageChanged)
-    // The destinations shown: id, label, icon, activeIcon.
-    Q_PROPERTY(QVariantList destinations READ destinationValues NOTIFY destinationsChanged)
-    // One slot per destination, whether shown or not: id, placeholder title and
-    // message (for screens still to come).
-    Q_PROPERTY(QVariantList slotList READ slotList CONSTANT)
-    // The ids whose screens exist: opened, and still among the destinations.
-    Q_PROPERTY(QStringList built READ built NOTIFY builtChanged)
-    // id -> name of the screen its slot shows.
-    Q_PROPERTY(QVariantMap screens READ screens NOTIFY screensChanged)
-    // id -> badge text ("" for none); only "activity" ever has one.
-    Q_PROPERTY(QVariantMap badges READ badges NOTIFY badgesChanged)
+    // The destinations shown, with their badges (only "activity" ever has one).
+    Q_PROPERTY(vesk::DestinationList *destinations READ destinationList CONSTANT)
+    // One slot per destination, whether shown or not.
+    Q_PROPERTY(vesk::ScreenSlotList *slotList READ slotList CONSTANT)
     Q_PROPERTY(QString readOnlyNotice READ readOnlyNoticeText NOTIFY noticeChanged)
 
 public:
@@ -76,20 +60,16 @@ public:
     QString page() const { return m_page; }
     QStringList opened() const { return m_opened; }
     const QList<Destination> &destinations() const { return m_destinations; }
-    QVariantList destinationValues() const;
-    QVariantList slotList() const;
-    QStringList built() const { return m_built; }
-    QVariantMap screens() const { return m_screens; }
-    QVariantMap badges() const { return m_badges; }
+    DestinationList *destinationList() const { return m_destinationList; }
+    ScreenSlotList *slotList() const { return m_slots; }
+    // The ids whose screens exist (opened, and still among the
+    // destinations), read from the slots.
+    QStringList built() const;
     QString readOnlyNoticeText() const { return m_notice; }
 
 signals:
     void sessionChanged();
     void pageChanged();
-    void destinationsChanged();
-    void builtChanged();
-    void screensChanged();
-    void badgesChanged();
     void noticeChanged();
     // The working area should fade in from transparent (220 ms).
     void faded();
@@ -97,7 +77,8 @@ signals:
 private:
     // Follows the session: runs on every change it announces.
     void rebuild();
-    void updateBuilt();
+    // The slots as they are now: which screens exist and what each shows.
+    void updateSlots();
     // Clears the unread alerts once the frame showing the activity screen is
     // drawn (not while the view is being built).
     void scheduleMarkRead();
@@ -107,9 +88,8 @@ private:
     QString m_page = startPage;
     QStringList m_opened{startPage};
     QList<Destination> m_destinations;
-    QStringList m_built{startPage};
-    QVariantMap m_screens;
-    QVariantMap m_badges;
+    DestinationList *m_destinationList;
+    ScreenSlotList *m_slots;
     QString m_notice;
     bool m_markScheduled = false;
 };

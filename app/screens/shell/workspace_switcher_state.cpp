@@ -8,37 +8,35 @@
 #include "widgets/guarded.h"
 #include "widgets/view_context.h"
 
-#include <QVariantMap>
-
 namespace vesk {
 
 namespace {
 
 // A menu line as the view draws it: a header, a divider, or an item with its
 // icon, label and tag.
-QVariantMap lineOf(const SwitcherEntry &e) {
-    QVariantMap line{{QStringLiteral("label"), e.label}, {QStringLiteral("value"), e.value}};
+MenuEntry lineOf(const SwitcherEntry &e) {
+    MenuEntry line;
+    line.label = e.label;
     switch (e.kind) {
     case SwitcherEntry::Header:
-        line.insert(QStringLiteral("kind"), QStringLiteral("header"));
+        line.kind = MenuEntry::Header;
         return line;
     case SwitcherEntry::Divider:
-        line.insert(QStringLiteral("kind"), QStringLiteral("divider"));
+        line.kind = MenuEntry::Divider;
         return line;
     case SwitcherEntry::NewWorkspace:
-        line.insert(QStringLiteral("name"), QStringLiteral("newWorkspace"));
-        line.insert(QStringLiteral("icon"), QStringLiteral("add"));
-        line.insert(QStringLiteral("iconTone"), int(Tone::Accent));
-        break;
+        line.name = QStringLiteral("newWorkspace");
+        line.icon = QStringLiteral("add");
+        line.iconTone = Tone::Accent;
+        return line;
     case SwitcherEntry::Workspace:
-        line.insert(QStringLiteral("icon"),
-                    e.current ? QStringLiteral("check") : QStringLiteral("folder"));
-        line.insert(QStringLiteral("iconTone"), int(e.current ? Tone::Accent : Tone::Muted));
-        line.insert(QStringLiteral("tag"), e.readOnly ? QStringLiteral("read") : QString());
-        line.insert(QStringLiteral("current"), e.current);
         break;
     }
-    line.insert(QStringLiteral("kind"), QStringLiteral("item"));
+    line.name = QStringLiteral("workspace_") + e.value;
+    line.icon = e.current ? QStringLiteral("check") : QStringLiteral("folder");
+    line.iconTone = e.current ? Tone::Accent : Tone::Muted;
+    line.tag = e.readOnly ? QStringLiteral("read") : QString();
+    line.current = e.current;
     return line;
 }
 
@@ -113,7 +111,8 @@ QCoro::Task<void> switchSession(QPointer<Session> session, QString name) {
     co_await session->switchWorkspace(std::move(name));
 }
 
-WorkspaceSwitcherState::WorkspaceSwitcherState(QObject *parent) : QObject(parent) {}
+WorkspaceSwitcherState::WorkspaceSwitcherState(QObject *parent)
+    : QObject(parent), m_lines(new MenuEntryList(this)) {}
 
 void WorkspaceSwitcherState::setSession(Session *session) {
     if (!followSession(m_session, session, this, &WorkspaceSwitcherState::changed))
@@ -129,18 +128,17 @@ void WorkspaceSwitcherState::refresh() {
     m_entries = m_session ? switcherEntries(m_session->workspaces(), m_session->workspace(),
                                             m_session->isAdmin())
                           : QList<SwitcherEntry>{};
-    emit entriesChanged();
-}
-
-QVariantList WorkspaceSwitcherState::entryValues() const {
-    QVariantList values;
+    QList<MenuEntry> lines;
+    lines.reserve(m_entries.size());
     for (const SwitcherEntry &e : m_entries)
-        values.append(lineOf(e));
-    return values;
+        lines.append(lineOf(e));
+    m_lines->setRows(std::move(lines));
 }
 
-void WorkspaceSwitcherState::choose(const QString &value) {
-    startDetached(chooseTask(value));
+void WorkspaceSwitcherState::choose(int index) {
+    if (index < 0 || index >= m_entries.size())
+        return;
+    startDetached(chooseTask(m_entries.at(index).value));
 }
 
 QCoro::Task<bool> WorkspaceSwitcherState::chooseTask(QString value) {

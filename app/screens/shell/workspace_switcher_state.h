@@ -1,13 +1,13 @@
 #pragma once
 
 #include "state/session.h"
+#include "widgets/menu_entry_list.h"
 #include "widgets/text_prompt.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
@@ -60,18 +60,16 @@ class WorkspaceSwitcherState : public QObject {
     // The current workspace, or "None".
     Q_PROPERTY(QString current READ current NOTIFY changed)
     Q_PROPERTY(bool inWorkspace READ inWorkspace NOTIFY changed)
-    // The menu lines: kind ("header", "divider" or "item"), label, value and,
-    // for items, name, icon, iconColor and tag. Built by refresh() when the menu
-    // opens.
-    Q_PROPERTY(QVariantList entries READ entryValues NOTIFY entriesChanged)
+    // The menu lines, built by refresh() when the menu opens.
+    Q_PROPERTY(vesk::MenuEntryList *entries READ lines CONSTANT)
 
 public:
     explicit WorkspaceSwitcherState(QObject *parent = nullptr);
 
     // Builds the menu from the session as it is now.
     Q_INVOKABLE void refresh();
-    // A menu line was chosen.
-    Q_INVOKABLE void choose(const QString &value);
+    // The index-th menu line was chosen.
+    Q_INVOKABLE void choose(int index);
 
     // The awaitable forms: true when the step ran to its end.
     QCoro::Task<bool> chooseTask(QString value);
@@ -83,17 +81,17 @@ public:
     QString current() const;
     bool inWorkspace() const { return m_session && m_session->inWorkspace(); }
     const QList<SwitcherEntry> &entries() const { return m_entries; }
-    QVariantList entryValues() const;
+    MenuEntryList *lines() const { return m_lines; }
 
 signals:
     void changed();
-    void entriesChanged();
     // The view opens the dialog of this prompt.
     void prompted(vesk::TextPrompt *prompt);
 
 private:
     QPointer<Session> m_session;
     QList<SwitcherEntry> m_entries;
+    MenuEntryList *m_lines;
 };
 
 } // namespace vesk

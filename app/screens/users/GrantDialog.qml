@@ -8,7 +8,6 @@ import Vesk.App
 VeskDialog {
     id: dialog
     objectName: "grantDialog"
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: scopes.itemAt(0) ? scopes.itemAt(0).forceActiveFocus() : grantButton.forceActiveFocus()
 
 

@@ -9,7 +9,6 @@ import Vesk.App
 VeskDialog {
     id: dialog
     objectName: "passwordDialog"
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: field.forceActiveFocus()
 
 

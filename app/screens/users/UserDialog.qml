@@ -9,7 +9,6 @@ import Vesk.App
 VeskDialog {
     id: dialog
     objectName: "userDialog"
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: nameField.forceActiveFocus()
 
 
