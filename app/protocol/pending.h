@@ -125,12 +125,28 @@ public:
     public:
         Awaiter(const Pending &pending, int timeoutMs)
             : m_pending(pending), m_timeoutMs(timeoutMs) {}
+        // A copy waits nowhere yet.
+        Awaiter(const Awaiter &other)
+            : m_pending(other.m_pending), m_timeoutMs(other.m_timeoutMs) {}
+        Awaiter &operator=(const Awaiter &) = delete;
+        // A caller can be destroyed while it waits (a generator dropped in
+        // the middle of an await destroys its frame): it then takes itself
+        // off the state and stops its time limit, so that neither the answer,
+        // a failure nor the timer resumes a frame that is gone.
+        ~Awaiter() {
+            State *state = m_pending.m_state;
+            if (m_waiting && state->waiter == m_waiting) {
+                state->waiter = {};
+                state->stopTimer();
+            }
+        }
 
         bool await_ready() const noexcept { return m_pending.m_state->done(); }
 
         void await_suspend(std::coroutine_handle<> h) {
             State *state = m_pending.m_state;
             state->waiter = h;
+            m_waiting = h;
             if (m_timeoutMs < 0)
                 return;
             auto *timer = new QTimer;
@@ -150,6 +166,7 @@ public:
         }
 
         T await_resume() {
+            m_waiting = {};
             State *state = m_pending.m_state;
             state->stopTimer();
             if (state->timedOut) {
@@ -164,6 +181,8 @@ public:
     private:
         Pending m_pending;
         int m_timeoutMs;
+        // The caller, while it is suspended here.
+        std::coroutine_handle<> m_waiting;
     };
 
     Awaiter operator co_await() const { return Awaiter(*this, -1); }
