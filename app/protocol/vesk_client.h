@@ -100,6 +100,15 @@ private:
     // Hands the gathered requests to the socket; `now` also writes them to
     // the system at once instead of on the next event-loop turn.
     void flushOutput(bool now);
+    // At the end of a read, writes the gathered requests to a plain
+    // connection's descriptor itself, keeping what did not fit; true when
+    // all went. Handed to the socket instead, each batch switches its write
+    // notifier on and off again, and each switch wakes the event loop: three
+    // system calls and another round of the loop where one call does.
+    bool writeDirectly();
+    // Sends what callers asked for during a read still in progress, when
+    // an event loop nested in it starts a round.
+    void flushDuringRead();
     // Cuts the frames out of a received chunk; false when the client closed
     // or went away meanwhile.
     bool onData(const QByteArray &chunk);
@@ -108,6 +117,8 @@ private:
     void onSocketError(QAbstractSocket::SocketError error);
 
     QTcpSocket *m_socket;
+    // Not encrypted: the bytes on the wire are the requests themselves.
+    bool m_plainSocket;
     FrameCodec m_codec;
     QByteArray m_out;
     std::deque<Pending<Frame>> m_pending;
@@ -120,6 +131,8 @@ private:
     // Reads in progress, nested ones included.
     int m_readDepth = 0;
     bool m_flushPosted = false;
+    // Whether the thread's event dispatcher tells this client of each round.
+    bool m_loopWatched = false;
     int m_inSocketSignal = 0;
 };
 
