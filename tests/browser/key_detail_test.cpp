@@ -9,13 +9,11 @@
 #include "screens/server_fixture.h"
 #include "screens/vesk_studio_app_state.h"
 #include "support/devserver_raw_client.h"
-#include "widgets/dialog_host.h"
-#include "widgets/message_host.h"
+#include "support/mounted_screen.h"
 #include "widgets/text_prompt.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,33 +25,15 @@ namespace {
 
 namespace bj = json::bj;
 
-// The window a detail lives in: its dialogs and messages, and a view that
-// the states hang from.
-struct Mount {
-    QQuickWindow window;
-    DialogHost *dialogs;
-    MessageHost *messages;
-    QQuickItem *view;
-
-    Mount() {
-        // Placed after they are made, so that they hear of their window and
-        // serve it.
-        dialogs = new DialogHost;
-        dialogs->setParentItem(window.contentItem());
-        messages = new MessageHost;
-        messages->setParentItem(window.contentItem());
-        view = new QQuickItem(window.contentItem());
-        window.resize(400, 300);
-    }
-};
-
 // A server with the sample data, a session of an account on it, and a raw
 // client of the administrator to look at (and change) what the server holds.
 struct Fixture {
     std::unique_ptr<DevServer> server;
     std::unique_ptr<Session> session;
     DevServerRawClient raw;
-    Mount mount;
+    // The window a detail lives in, with its dialogs and messages, and a
+    // view that the states hang from.
+    MountedScreen mount{"Item { anchors.fill: parent }", {}, QSize(400, 300)};
 
     explicit Fixture(const QString &user = QStringLiteral("vesk"), const QString &password = {}) {
         DevServer::Options options;
@@ -76,7 +56,7 @@ struct Fixture {
 
     std::unique_ptr<KeyDetailState> detail(const QString &key) {
         auto state = std::make_unique<KeyDetailState>();
-        state->setParent(mount.view);
+        state->setParent(mount.item());
         state->setSession(session.get());
         state->setKey(key);
         state->start();
@@ -345,10 +325,10 @@ private slots:
         auto detail = f.detail(QStringLiteral("greeting"));
         QSignalSpy renamed(detail.get(), &KeyDetailState::renamed);
         QSignalSpy gone(detail.get(), &KeyDetailState::gone);
-        QSignalSpy shown(f.mount.messages, &MessageHost::changed);
+        QSignalSpy shown(f.mount.messages(), &MessageHost::changed);
         answerPrompt(detail.get(), answer, true);
         vesk::waitFor(detail->renameTask());
-        QCOMPARE(f.mount.messages->text(), message);
+        QCOMPARE(f.mount.messages()->text(), message);
         if (newName.isEmpty()) {
             QCOMPARE(renamed.size(), 0);
             QVERIFY(!detail->retired());
@@ -390,7 +370,7 @@ private slots:
         detail->edited(QStringLiteral("{\"edited\": true}"));
         answerPrompt(detail.get(), typed, false);
         vesk::waitFor(detail->expiryTask());
-        QCOMPARE(f.mount.messages->text(), message);
+        QCOMPARE(f.mount.messages()->text(), message);
         const bj::object after = f.stored("session:91bc");
         QCOMPARE(compact(after.at("value")), stored);
         QCOMPARE(after.contains("ttl"), expires);
@@ -403,7 +383,7 @@ private slots:
         Fixture f;
         auto detail = f.detail(QStringLiteral("greeting"));
         QSignalSpy gone(detail.get(), &KeyDetailState::gone);
-        QSignalSpy asked(f.mount.dialogs, &DialogHost::asked);
+        QSignalSpy asked(f.mount.dialogs(), &DialogHost::asked);
 
         // No: nothing is sent.
         // The question may be asked at once, before any wait.
@@ -416,7 +396,7 @@ private slots:
             QStringLiteral("\"greeting\" and its value will be removed. This cannot be undone."));
         QCOMPARE(question->confirmLabel(), QStringLiteral("Delete"));
         question->answer(false);
-        QTRY_VERIFY(f.mount.dialogs->openQuestions() == 0);
+        QTRY_VERIFY(f.mount.dialogs()->openQuestions() == 0);
         QVERIFY(bj::value_to<bool>(f.stored("greeting").at("found")));
 
         const int revision = f.session->revision();
@@ -424,7 +404,7 @@ private slots:
         QTRY_COMPARE(asked.size(), 1);
         asked.takeFirst().at(0).value<Question *>()->answer(true);
         QVERIFY(gone.wait(5000));
-        QCOMPARE(f.mount.messages->text(), QStringLiteral("Key deleted."));
+        QCOMPARE(f.mount.messages()->text(), QStringLiteral("Key deleted."));
         QCOMPARE(f.session->revision(), revision + 1);
         QVERIFY(!bj::value_to<bool>(f.stored("greeting").at("found")));
         QCOMPARE(gone.size(), 1);
@@ -450,8 +430,8 @@ private slots:
         QVERIFY(detail->showsTree());
         detail->copyValue();
         QCOMPARE(QGuiApplication::clipboard()->text(), detail->valueText());
-        QCOMPARE(f.mount.messages->text(), QStringLiteral("Value copied."));
-        QSignalSpy asked(f.mount.dialogs, &DialogHost::asked);
+        QCOMPARE(f.mount.messages()->text(), QStringLiteral("Value copied."));
+        QSignalSpy asked(f.mount.dialogs(), &DialogHost::asked);
         detail->deleteKey();
         detail->rename();
         detail->expiry();
@@ -545,6 +525,7 @@ private slots:
 
 int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
+    prepareApplication(app);
     KeyDetailTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -7,6 +7,7 @@
 
 #include "protocol/frame_encoder.h"
 #include "protocol/json.h"
+#include "support/frame_cutter.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -16,7 +17,6 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
-#include <QtEndian>
 
 #include <functional>
 
@@ -87,7 +87,7 @@ protected:
         auto *socket = new QSslSocket(this);
         socket->setSocketDescriptor(descriptor);
         m_socket = socket;
-        m_buffer.clear();
+        m_cutter.clear();
         connect(socket, &QIODevice::readyRead, this, [this, socket] { onRead(socket); });
         if (!m_certificate.isNull()) {
             socket->setLocalCertificate(m_certificate);
@@ -100,14 +100,9 @@ private:
     void onRead(QSslSocket *socket) {
         if (socket != m_socket)
             return;
-        m_buffer += socket->readAll();
-        while (m_buffer.size() >= 6) {
-            const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
-            if (m_buffer.size() < qsizetype(length) + 4)
-                break;
-            PeerRequest r{qFromBigEndian<quint16>(m_buffer.constData() + 4),
-                          m_buffer.mid(6, length - 2)};
-            m_buffer.remove(0, length + 4);
+        m_cutter.push(socket->readAll());
+        while (std::optional<WireFrame> frame = m_cutter.next()) {
+            PeerRequest r{frame->code, std::move(frame->payload)};
             m_requests.append(r);
             answer(r);
         }
@@ -148,7 +143,7 @@ private:
     QSslCertificate m_certificate;
     QSslKey m_key;
     QPointer<QSslSocket> m_socket;
-    QByteArray m_buffer;
+    FrameCutter m_cutter;
     QList<PeerRequest> m_requests;
     int m_connections = 0;
 };

@@ -128,6 +128,35 @@ const QByteArray dialog = R"qml(
     }
 )qml";
 
+// A menu line that opens a dialog: the line is gone once the dialog closes.
+const QByteArray dialogFromMenu = R"qml(
+    IconButton {
+        id: openerButton
+        objectName: "opener"; iconName: "swap_horiz"; tip: "Workspaces"
+        onClicked: menu.open()
+        VeskMenu {
+            id: menu
+            title: "Workspaces"
+            y: parent.height
+            width: 240
+            entries: [ { kind: "item", name: "new", label: "New workspace..." } ]
+            onChosen: renameDialog.createObject(openerButton).open()
+        }
+    }
+    Component {
+        id: renameDialog
+        VeskDialog {
+            id: shown
+            objectName: "sceneDialog"
+            title: "New workspace"
+            contentItem: TextButton {
+                text: "Cancel"; focus: true
+                onClicked: shown.close()
+            }
+        }
+    }
+)qml";
+
 } // namespace
 
 class AccessibleWidgetsTest : public QObject {
@@ -432,6 +461,21 @@ private slots:
             QTest::mouseClick(s.window(), Qt::LeftButton, {}, QPoint(630, 550));
         }
         // Closed, it removes itself, and the opener has the focus again.
+        QTRY_VERIFY(!shown);
+        QTRY_VERIFY(opener->hasActiveFocus());
+    }
+
+    void aDialogOpenedFromAMenuLineGivesTheFocusToTheMenusOpener() {
+        Scene s(dialogFromMenu);
+        QQuickItem *opener = s.item("opener");
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(s.window(), Qt::Key_Space);
+        QTRY_VERIFY(s.item("menu_new") && s.item("menu_new")->hasActiveFocus());
+        QTest::keyClick(s.window(), Qt::Key_Return);
+        QPointer<QObject> shown = named(s.window(), "sceneDialog");
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->property("opened").toBool());
+        QTest::keyClick(s.window(), Qt::Key_Escape);
         QTRY_VERIFY(!shown);
         QTRY_VERIFY(opener->hasActiveFocus());
     }

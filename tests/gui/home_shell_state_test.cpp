@@ -9,6 +9,7 @@
 #include "screens/shell/workspace_switcher_state.h"
 #include "theme.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace vesk;
@@ -109,25 +110,41 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<bool>("inWorkspace");
         QTest::addColumn<QString>("screen");
-        QTest::newRow("data") << "data" << true << "BrowserScreen";
-        QTest::newRow("query") << "query" << true << "QueryScreen";
-        QTest::newRow("console") << "console" << true << "ConsoleScreen";
-        QTest::newRow("activity") << "activity" << true << "ActivityScreen";
-        QTest::newRow("users") << "users" << true << "UsersScreen";
-        QTest::newRow("server") << "server" << true << "ServerScreen";
-        QTest::newRow("an unknown id browses") << "elsewhere" << true << "BrowserScreen";
-        QTest::newRow("data without workspace") << "data" << false << "NoWorkspace";
-        QTest::newRow("query without workspace") << "query" << false << "NoWorkspace";
-        QTest::newRow("server without workspace") << "server" << false << "NoWorkspace";
-        QTest::newRow("console without workspace") << "console" << false << "ConsoleScreen";
-        QTest::newRow("activity without workspace") << "activity" << false << "ActivityScreen";
-        QTest::newRow("users without workspace") << "users" << false << "UsersScreen";
+        const QString noWorkspace = QStringLiteral("shell/NoWorkspacePage.qml");
+        QTest::newRow("data") << "data" << true << "browser/BrowserScreen.qml";
+        QTest::newRow("query") << "query" << true << "query/QueryScreen.qml";
+        QTest::newRow("console") << "console" << true << "console/ConsoleScreen.qml";
+        QTest::newRow("activity") << "activity" << true << "activity/ActivityScreen.qml";
+        QTest::newRow("users") << "users" << true << "users/UsersScreen.qml";
+        QTest::newRow("server") << "server" << true << "server/ServerScreen.qml";
+        QTest::newRow("an unknown id browses")
+            << "elsewhere" << true << "browser/BrowserScreen.qml";
+        QTest::newRow("data without workspace") << "data" << false << noWorkspace;
+        QTest::newRow("query without workspace") << "query" << false << noWorkspace;
+        QTest::newRow("server without workspace") << "server" << false << noWorkspace;
+        QTest::newRow("console without workspace")
+            << "console" << false << "console/ConsoleScreen.qml";
+        QTest::newRow("activity without workspace")
+            << "activity" << false << "activity/ActivityScreen.qml";
+        QTest::newRow("users without workspace") << "users" << false << "users/UsersScreen.qml";
     }
     void screens() {
         QFETCH(QString, id);
         QFETCH(bool, inWorkspace);
         QFETCH(QString, screen);
         QCOMPARE(screenOf(id, inWorkspace), screen);
+    }
+
+    // A misspelt file in the destinations table would leave its destination
+    // blank; every screen the table names is in the program.
+    void everyScreenIsInTheProgram() {
+        for (const Destination &d : allDestinations()) {
+            for (const bool inWorkspace : {true, false}) {
+                const QString file =
+                    QStringLiteral(":/qt/qml/Vesk/App/screens/") + screenOf(d.id, inWorkspace);
+                QVERIFY2(QFile::exists(file), qPrintable(file));
+            }
+        }
     }
 
     void readOnly_data() {

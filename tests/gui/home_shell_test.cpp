@@ -434,6 +434,27 @@ private slots:
         QTRY_COMPARE(w.textOf("currentWorkspace"), QStringLiteral("team"));
     }
 
+    // The menu line that opened the prompt is gone with its menu; Escape gives
+    // the focus back to the switcher, where the keyboard user started.
+    void thePromptOfAMenuLineGivesTheFocusBackToItsMenusButton() {
+        auto server = startDemoServerProcess();
+        AppWindow w;
+        signIn(w, server->port());
+        QQuickItem *button = w.item(QStringLiteral("workspaceButton"));
+        button->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.window(), Qt::Key_Space);
+        QObject *menu = named(w, QStringLiteral("workspaceMenu"));
+        QTRY_VERIFY(menu && menu->property("opened").toBool());
+        QTest::keyClick(w.window(), Qt::Key_End);
+        QTRY_VERIFY(menuItem(menu, "New workspace...")->hasActiveFocus());
+        QTest::keyClick(w.window(), Qt::Key_Return);
+        QTRY_VERIFY(prompt(w));
+        QTRY_VERIFY(inPrompt(w, "promptField")->hasActiveFocus());
+        QTest::keyClick(w.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!prompt(w));
+        QTRY_VERIFY(button->hasActiveFocus());
+    }
+
     void aBlankNameCreatesNothing() {
         auto server = startDemoServerProcess();
         AppWindow w;

@@ -125,9 +125,7 @@ public:
             auto lost = std::make_unique<DevServer>(lostOptions);
             lost->listen();
             AppWindow w;
-            w.type("hostField", "127.0.0.1");
-            w.type("portField", QString::number(lost->port()));
-            automation::connectWithForm(w.window());
+            connectLocally(w, lost->port());
             lost.reset();
             automation::waitUntil([&] { return !w.app()->notice().isEmpty(); }, 10000);
             shoot(w, "connect-lost");
@@ -174,10 +172,8 @@ private:
     // The console: its welcome, some output, and a script stopped by an error.
     void console(quint16 port) {
         AppWindow w;
-        w.type("hostField", "127.0.0.1");
-        w.type("portField", QString::number(port));
-        automation::connectWithForm(w.window());
-        w.click("nav_console");
+        connectLocally(w, port);
+        openDestination(w, "nav_console");
         ConsoleScreenState *console = nullptr;
         const auto opened = [&] {
             QQuickItem *screen = w.item("consoleScreen");
@@ -222,9 +218,7 @@ private:
     // keys, a failed scan, an empty filter, and each of its dialogs.
     void data(DevServer &server) {
         AppWindow w;
-        w.type("hostField", "127.0.0.1");
-        w.type("portField", QString::number(server.port()));
-        automation::connectWithForm(w.window());
+        connectLocally(w, server.port());
         BrowserScreenState *browser = nullptr;
         const auto opened = [&] {
             QQuickItem *screen = w.item("browserScreen");
@@ -299,6 +293,9 @@ private:
         shoot(w, "data-import-menu", 600);
         QTest::keyClick(w.window(), Qt::Key_Escape);
         automation::waitUntil([&] { return !w.shows("menu_import_create"); }, 5000);
+        // The pointer leaves the Import button, as a user's would on the way
+        // to the file dialog, so its tooltip does not cover the progress.
+        QTest::mouseMove(w.window(), QPoint(460, 600));
         QTemporaryDir dir;
         const QString path = dir.filePath("seed.jsonl");
         QFile seed(path);
@@ -327,11 +324,7 @@ private:
         server.addAccount("eve", "eve-tour-2911", "editor");
         server.grantAccess("eve", "default", "write");
         AppWindow eve;
-        eve.type("hostField", "127.0.0.1");
-        eve.type("portField", QString::number(server.port()));
-        eve.type("userField", "eve");
-        eve.type("passwordField", "eve-tour-2911");
-        automation::connectWithForm(eve.window());
+        connectLocally(eve, server.port(), "eve", "eve-tour-2911");
         BrowserScreenState *list = nullptr;
         automation::waitUntil(
             [&] {
@@ -351,10 +344,8 @@ private:
     // answered from an index, an error, and ranked similar documents.
     void query(quint16 port) {
         AppWindow w;
-        w.type("hostField", "127.0.0.1");
-        w.type("portField", QString::number(port));
-        automation::connectWithForm(w.window());
-        w.click("nav_query");
+        connectLocally(w, port);
+        openDestination(w, "nav_query");
         QueryScreenState *screen = nullptr;
         const auto opened = [&] { return (screen = named<QueryScreenState>(w, "queryState")); };
         if (!automation::waitUntil(opened, 5000)) {
@@ -392,10 +383,8 @@ private:
     // (never with a real password typed in).
     void users(quint16 port) {
         AppWindow w;
-        w.type("hostField", "127.0.0.1");
-        w.type("portField", QString::number(port));
-        automation::connectWithForm(w.window());
-        w.click("nav_users");
+        connectLocally(w, port);
+        openDestination(w, "nav_users");
         const auto listed = [&] {
             QQuickItem *card = w.item("userCard_bob");
             return card && card->isVisible();
@@ -448,19 +437,17 @@ private:
             return;
         }
         AppWindow w;
-        w.type("hostField", "127.0.0.1");
-        w.type("portField", QString::number(server.port()));
-        automation::connectWithForm(w.window());
+        connectLocally(w, server.port());
         Session *session = w.app()->session();
         auto other = vesk::waitFor(VeskStudioAppState::connectToServer(requestTo(server.port())));
 
-        w.click("nav_activity");
+        openDestination(w, "nav_activity");
         automation::waitUntil([&] { return w.shows("activityScreen"); }, 5000);
         session->clearActivity();
         automation::waitUntil([&] { return w.shows("activityEmpty"); }, 5000);
         shoot(w, "activity-empty", 500);
 
-        w.click("nav_server");
+        openDestination(w, "nav_server");
         ServerScreenState *state = nullptr;
         automation::waitUntil(
             [&] {
@@ -502,7 +489,7 @@ private:
         w.click(w.dialogItem("confirmDialog", "cancelButton"));
         automation::waitUntil([&] { return w.dialog("confirmDialog") == nullptr; }, 5000);
 
-        w.click("nav_activity");
+        openDestination(w, "nav_activity");
         automation::waitUntil([&] { return w.shows("activityScreen"); }, 5000);
         // The sample workspace was fragmented from the start, so its alert
         // went out at sign-in; a healthy check first lets it come anew.
@@ -516,7 +503,7 @@ private:
         shoot(w, "activity", 600);
 
         // Last: a compaction that never hears back stays running.
-        w.click("nav_server");
+        openDestination(w, "nav_server");
         automation::waitUntil([&] { return w.shows("maintenancePanel"); }, 5000);
         scrollServerToEnd(w);
         // Nobody waits for the answer that never comes.
@@ -524,6 +511,27 @@ private:
         state->compact();
         automation::waitUntil([&] { return state->busy(); }, 5000);
         shoot(w, "server-maintenance", 500);
+    }
+
+    // Signs a fresh window in to a server on this machine through its form, as
+    // the form's default user unless another one is given.
+    static void connectLocally(AppWindow &w, quint16 port, const char *user = nullptr,
+                               const char *password = nullptr) {
+        w.type("hostField", "127.0.0.1");
+        w.type("portField", QString::number(port));
+        if (user) {
+            w.type("userField", user);
+            w.type("passwordField", password);
+        }
+        automation::connectWithForm(w.window());
+    }
+
+    // Chooses a destination in the navigation with the pointer, which then
+    // leaves it, as a user's moves on to the screen, so that the entry's
+    // tooltip does not cover the pictures.
+    static void openDestination(const AppWindow &w, const char *entry) {
+        w.click(entry);
+        QTest::mouseMove(w.window(), QPoint(760, 20));
     }
 
     static void scrollServerToEnd(const AppWindow &w) {

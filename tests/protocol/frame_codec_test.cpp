@@ -65,7 +65,8 @@ private slots:
     // Every split point of a stream of three frames gives the same frames,
     // and nothing comes out before its last byte has arrived.
     void anySplitGivesTheSameFrames() {
-        const QByteArray stream = frame(0, "alpha") + frame(9, "note") + frame(1, QByteArray(300, 'x'));
+        const QByteArray stream =
+            frame(0, "alpha") + frame(9, "note") + frame(1, QByteArray(300, 'x'));
         for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
             const Run run = feedAll({stream.left(cut), stream.mid(cut)});
             QCOMPARE(run.frames.size(), 3);
@@ -106,7 +107,8 @@ private slots:
         QTest::newRow("all ones") << 0xFFFFFFFFu << "4294967295 bytes";
         QTest::newRow("a TLS record read as a length") << 0x16030100u << "369295616 bytes";
         QTest::newRow("GET read as a length") << 0x47455420u << "1195725856 bytes";
-        QTest::newRow("one over the limit") << FrameCodec::maxLength + 1 << QString::number(FrameCodec::maxLength + 1);
+        QTest::newRow("one over the limit")
+            << FrameCodec::maxLength + 1 << QString::number(FrameCodec::maxLength + 1);
     }
     void badLengthsAreFaults() {
         QFETCH(quint32, length);
@@ -118,7 +120,8 @@ private slots:
     }
 
     void theMaximumIsAccepted() {
-        const Run run = feedAll({rawLength(FrameCodec::maxLength) + QByteArray(2, '\0') + QByteArray(1000, 'x')});
+        const Run run = feedAll(
+            {rawLength(FrameCodec::maxLength) + QByteArray(2, '\0') + QByteArray(1000, 'x')});
         QVERIFY(!run.fault);
         QCOMPARE(run.buffered, 1006);
     }
@@ -137,10 +140,12 @@ private slots:
     void textIsDecodedLeniently() {
         FrameCodec codec;
         QString text;
-        codec.feed(frame(9, "a\xff" "b"), [&](Frame &&f) {
-            text = f.text();
-            return true;
-        });
+        codec.feed(frame(9, "a\xff"
+                            "b"),
+                   [&](Frame &&f) {
+                       text = f.text();
+                       return true;
+                   });
         QCOMPARE(text, QStringLiteral("a\uFFFDb"));
     }
 };

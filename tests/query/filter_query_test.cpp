@@ -5,6 +5,8 @@
 
 #include "query_fixture.h"
 
+#include <QSignalSpy>
+
 using namespace vesk;
 using namespace vesk::test;
 namespace bj = vesk::json::bj;

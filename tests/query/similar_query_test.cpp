@@ -6,6 +6,8 @@
 
 #include "query_fixture.h"
 
+#include <QSignalSpy>
+
 #include <algorithm>
 #include <cmath>
 

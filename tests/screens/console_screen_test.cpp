@@ -26,8 +26,10 @@ void runAndWait(ConsoleScreenState &console, Session &session, std::optional<QSt
         console.runText(*text);
     else
         console.run();
-    QVERIFY(QTest::qWaitFor([&] { return session.revision() > revision; }, 10000));
-    QVERIFY(!console.busy());
+    // The revision may also move by the debounced touch of an earlier test's
+    // changes, while this command still runs: wait for both.
+    QVERIFY(
+        QTest::qWaitFor([&] { return session.revision() > revision && !console.busy(); }, 10000));
 }
 
 // Runs a picked file and waits for the message that ends every run.

@@ -5,13 +5,12 @@
 // file picked through the file dialog.
 
 #include "console_fixture.h"
-#include "main.h"
+#include "support/mounted_screen.h"
 #include "widgets/message_host.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -20,36 +19,6 @@ using namespace vesk;
 using namespace vesk::test;
 
 namespace {
-
-const QByteArray windowQml = R"(
-import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
-import Vesk.App
-
-ApplicationWindow {
-    id: window
-    required property Session session
-    width: 1100
-    height: 720
-    visible: true
-    color: VeskColors.background
-    Material.theme: Material.Dark
-    Material.accent: VeskColors.accent
-
-    ConsoleScreen {
-        anchors.fill: parent
-        session: window.session
-    }
-    MessageHost {
-        id: messages
-        objectName: "messageHost"
-        anchors.fill: parent
-        z: 10
-        MessageBar { host: messages }
-    }
-}
-)";
 
 // Types the text key by key into whatever has the focus.
 void typeKeys(QWindow *window, const QString &text) {
@@ -68,25 +37,13 @@ class ConsoleViewTest : public QObject {
 
     std::unique_ptr<DevServerProcess> m_server;
     std::unique_ptr<Session> m_session;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<MountedScreen> m_screen;
     QQuickWindow *m_window = nullptr;
     ConsoleScreenState *m_console = nullptr;
     QQuickItem *m_field = nullptr;
 
-    // Views made by a Repeater or a list are no QObject children of the
-    // window, so the search walks the item tree.
-    static QQuickItem *findItem(QQuickItem *root, const QString &name) {
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = findItem(child, name))
-                return found;
-        return nullptr;
-    }
     template <typename T = QQuickItem> T *find(const char *name) const {
-        if (T *object = m_window->findChild<T *>(QString::fromUtf8(name)))
-            return object;
-        return qobject_cast<T *>(findItem(m_window->contentItem(), QString::fromUtf8(name)));
+        return qobject_cast<T *>(m_screen->find(QString::fromUtf8(name)));
     }
     // On screen and fully faded in, with every view around it.
     static bool settled(QQuickItem *item) {
@@ -136,16 +93,14 @@ private slots:
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
         m_session = sessionOn(m_server->port());
 
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QString::fromLatin1(qmlImportPath));
-        m_engine->setInitialProperties({{"session", QVariant::fromValue(m_session.get())}});
-        m_engine->loadData(windowQml, QUrl(QStringLiteral("qrc:/console_view_test/Window.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
-        QVERIFY(m_window);
+        m_screen = std::make_unique<MountedScreen>(
+            "ConsoleScreen { anchors.fill: parent }",
+            QVariantMap{{"session", QVariant::fromValue(m_session.get())}});
+        QVERIFY2(m_screen->item(), qPrintable(m_screen->errors()));
+        m_window = m_screen->window();
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
-        m_console = find<ConsoleScreenState>("consoleState");
+        m_console = m_screen->state<ConsoleScreenState>();
         m_field = find("consoleInput");
         QVERIFY(m_console && m_field);
         QTRY_VERIFY(m_field->hasActiveFocus());
@@ -156,7 +111,7 @@ private slots:
         m_field->forceActiveFocus();
     }
     void cleanupTestCase() {
-        m_engine.reset();
+        m_screen.reset();
         m_session.reset();
         m_server.reset();
     }

@@ -8,6 +8,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -67,6 +68,47 @@ private slots:
         QTRY_COMPARE(state.loads, 2);
         QTRY_VERIFY(!state.loading());
         QCOMPARE(state.loadedRevision(), f.session->revision());
+    }
+
+    // Changes pushed closer together than the debounce delay, for longer than
+    // it: a screen that follows the revision reloads once, after the last.
+    void aLongBurstOfChangesReloadsOnceAfterItsEnd() {
+        constexpr auto delay = 1000ms;
+        FakeSession f(SessionTimings{1h, delay});
+        QCOMPARE(f.load(), QString());
+        CountingState state(SessionScreenState::Follow::Revision);
+        state.setSession(f.session.get());
+        QTRY_COMPARE(state.loads, 1);
+        QTRY_VERIFY(!state.loading());
+        const qsizetype statsBefore = f.server.count(QStringLiteral("stats"));
+
+        constexpr int burst = 15; // one every 100 ms: 1.5 s in all
+        int pushed = 0;
+        QTimer pusher;
+        pusher.setTimerType(Qt::PreciseTimer);
+        pusher.setInterval(delay / 10);
+        connect(&pusher, &QTimer::timeout, this, [&] {
+            f.server.push(QStringLiteral("put order:%1").arg(++pushed));
+            if (pushed == burst)
+                pusher.stop();
+        });
+        QList<int> loadsAtEachChange;
+        connect(f.session.get(), &Session::changed, this, [&] {
+            if (f.session->activity().size() > loadsAtEachChange.size())
+                loadsAtEachChange << state.loads;
+        });
+        pusher.start();
+        QVERIFY(waitUntil([&] { return f.session->activity().size() == burst; }, 10000));
+        QCOMPARE(loadsAtEachChange, QList<int>(burst, 1));
+
+        QTRY_COMPARE(state.loads, 2);
+        QTRY_VERIFY(!state.loading());
+        QCOMPARE(state.loadedRevision(), f.session->revision());
+        QCOMPARE(f.server.count(QStringLiteral("stats")), statsBefore + 1);
+        // Nothing is left waiting to reload once more.
+        for (QTimer *timer : f.session->findChildren<QTimer *>())
+            QVERIFY(!timer->isSingleShot() || !timer->isActive());
+        QCOMPARE(state.loads, 2);
     }
 
     void aFailedLoadIsTheErrorUntilOneSucceeds() {

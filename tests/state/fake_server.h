@@ -8,6 +8,7 @@
 #include "protocol/frame_encoder.h"
 #include "protocol/json.h"
 #include "protocol/vesk_client.h"
+#include "support/frame_cutter.h"
 #include "support/wait.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QtEndian>
 
 #include <memory>
 
@@ -94,15 +94,9 @@ private:
     }
 
     void onRead() {
-        m_buffer += m_socket->readAll();
-        while (m_buffer.size() >= 6) {
-            const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
-            if (m_buffer.size() < qsizetype(length) + 4)
-                break;
-            const quint16 opcode = qFromBigEndian<quint16>(m_buffer.constData() + 4);
-            const QByteArray payload = m_buffer.mid(6, length - 2);
-            m_buffer.remove(0, length + 4);
-            const QByteArray reply = answerTo(opcode, payload);
+        m_cutter.push(m_socket->readAll());
+        while (std::optional<WireFrame> request = m_cutter.next()) {
+            const QByteArray reply = answerTo(request->code, request->payload);
             if (m_holding)
                 m_held.append(reply);
             else
@@ -126,7 +120,7 @@ private:
 
     QTcpServer m_server;
     QPointer<QTcpSocket> m_socket;
-    QByteArray m_buffer;
+    FrameCutter m_cutter;
     QHash<QString, Reply> m_api;
     QHash<QString, QByteArray> m_commands;
     QStringList m_log;

@@ -1,21 +1,22 @@
 #pragma once
 
-// A raw VazaRI test client: it writes request frames and cuts response
-// frames itself, with no code from the client library, so tests of the
-// development server check the wire and nothing else.
+// A raw VazaRI test client: it writes request frames with the program's
+// encoder and cuts the answers with the test peers' own reader, with nothing
+// else from the client library, so tests of the development server check the
+// wire and nothing else.
 //
 // Its waits run the event loop, so it works against a DevServer in the same
-// thread; they wake as soon as the socket has something, without polling.
+// thread.
+
+#include "protocol/frame_encoder.h"
+#include "support/frame_cutter.h"
+#include "support/wait.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QSslSocket>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
-#include <QtEndian>
 
 #include <boost/json/object.hpp>
 #include <boost/json/parse.hpp>
@@ -45,17 +46,18 @@ public:
     bool connectTo(quint16 port, bool tls = false,
                    const QString &host = QStringLiteral("127.0.0.1")) {
         m_socket = std::make_unique<QSslSocket>();
+        m_cutter.clear();
         QObject::connect(m_socket.get(), &QSslSocket::readyRead,
-                         [this] { m_buffer += m_socket->readAll(); });
+                         [this] { m_cutter.push(m_socket->readAll()); });
         if (tls) {
             m_socket->setPeerVerifyMode(QSslSocket::VerifyNone);
             m_socket->connectToHostEncrypted(host, port);
-            return waitUntil([this] { return m_socket->isEncrypted() || failedToOpen(); },
-                             kWaitMs) &&
+            return vesk::test::waitUntil(
+                       [this] { return m_socket->isEncrypted() || failedToOpen(); }, kWaitMs) &&
                    m_socket->isEncrypted();
         }
         m_socket->connectToHost(host, port);
-        return waitUntil(
+        return vesk::test::waitUntil(
                    [this] {
                        return m_socket->state() == QAbstractSocket::ConnectedState ||
                               failedToOpen();
@@ -69,17 +71,14 @@ public:
     void sendRaw(const QByteArray &bytes) { m_socket->write(bytes); }
 
     static QByteArray frame(quint16 opcode, const QByteArray &payload) {
-        QByteArray bytes(6, Qt::Uninitialized);
-        qToBigEndian<quint32>(quint32(payload.size() + 2), bytes.data());
-        qToBigEndian<quint16>(opcode, bytes.data() + 4);
-        return bytes + payload;
+        return vesk::encodeFrame(opcode, payload);
     }
 
     void send(quint16 opcode, const QByteArray &payload) { sendRaw(frame(opcode, payload)); }
 
     // The next answer (status other than 9); notifications met on the way are kept.
     std::optional<DevServerFrame> nextResponse(int timeoutMs = kWaitMs) {
-        waitUntil(
+        vesk::test::waitUntil(
             [this] {
                 drain();
                 return !m_responses.empty() || closed();
@@ -93,7 +92,7 @@ public:
     }
 
     std::optional<QString> nextNotification(int timeoutMs = kWaitMs) {
-        waitUntil(
+        vesk::test::waitUntil(
             [this] {
                 drain();
                 return !m_notifications.empty() || closed();
@@ -153,63 +152,29 @@ public:
     }
 
     bool waitForClosed(int timeoutMs = kWaitMs) {
-        return waitUntil([this] { return closed(); }, timeoutMs);
+        return vesk::test::waitUntil([this] { return closed(); }, timeoutMs);
     }
 
     bool closed() const {
         return !m_socket || m_socket->state() == QAbstractSocket::UnconnectedState;
     }
 
-    // Runs the event loop until the condition holds or the time is up. Each
-    // round sleeps until the socket reports something, or 20 ms at most.
-    template <typename Condition> bool waitUntil(Condition condition, int timeoutMs) {
-        const QDeadlineTimer deadline(timeoutMs);
-        while (!condition()) {
-            const qint64 left = deadline.remainingTime();
-            if (left <= 0)
-                return false;
-            QEventLoop loop;
-            QTimer slice;
-            slice.setSingleShot(true);
-            QObject::connect(&slice, &QTimer::timeout, &loop, &QEventLoop::quit);
-            QObject::connect(m_socket.get(), &QSslSocket::readyRead, &loop, &QEventLoop::quit);
-            QObject::connect(m_socket.get(), &QSslSocket::encrypted, &loop, &QEventLoop::quit);
-            QObject::connect(m_socket.get(), &QSslSocket::stateChanged, &loop, &QEventLoop::quit);
-            slice.start(int(std::min<qint64>(left, 20)));
-            loop.exec();
-        }
-        return true;
-    }
-
 private:
     bool failedToOpen() const { return m_socket->state() == QAbstractSocket::UnconnectedState; }
 
-    // Cuts every whole frame received so far.
+    // Sorts every whole frame received so far into answers and
+    // notifications.
     void drain() {
-        while (cut()) {
+        while (std::optional<vesk::test::WireFrame> frame = m_cutter.next()) {
+            if (frame->code == 9)
+                m_notifications.push_back(frame->text());
+            else
+                m_responses.push_back(DevServerFrame{frame->code, std::move(frame->payload)});
         }
     }
 
-    // Cuts one whole frame out of the buffer; false when none is complete.
-    bool cut() {
-        if (m_buffer.size() < 6)
-            return false;
-        const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
-        if (length < 2 || m_buffer.size() < qsizetype(length) + 4)
-            return false;
-        DevServerFrame frame;
-        frame.status = qFromBigEndian<quint16>(m_buffer.constData() + 4);
-        frame.payload = m_buffer.mid(6, qsizetype(length) - 2);
-        m_buffer.remove(0, qsizetype(length) + 4);
-        if (frame.status == 9)
-            m_notifications.push_back(frame.text());
-        else
-            m_responses.push_back(frame);
-        return true;
-    }
-
     std::unique_ptr<QSslSocket> m_socket;
-    QByteArray m_buffer;
+    vesk::test::FrameCutter m_cutter;
     std::deque<DevServerFrame> m_responses;
     std::deque<QString> m_notifications;
 };

@@ -7,11 +7,11 @@
 // gets a canned answer: a JSON call by its "op", a text command "+ok".
 
 #include "protocol/frame_encoder.h"
+#include "support/frame_cutter.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-#include <QtEndian>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -107,16 +107,9 @@ private:
             const ssize_t n = ::recv(m_connection, chunk, sizeof chunk, 0);
             if (n <= 0)
                 return;
-            m_input.append(chunk, n);
-            while (m_input.size() >= 6) {
-                const quint32 length = qFromBigEndian<quint32>(m_input.constData());
-                if (m_input.size() < qsizetype(length) + 4)
-                    break;
-                const quint16 opcode = qFromBigEndian<quint16>(m_input.constData() + 4);
-                const QByteArray payload = m_input.mid(6, length - 2);
-                m_input.remove(0, length + 4);
-                writeAll(frame(0, answerTo(opcode, payload)));
-            }
+            m_input.push(QByteArrayView(chunk, n));
+            while (std::optional<WireFrame> request = m_input.next())
+                writeAll(frame(0, answerTo(request->code, request->payload)));
         }
     }
 
@@ -200,7 +193,7 @@ private:
     std::atomic<qint64> m_sent{0};
     qint64 m_floodBase = 0;
     std::atomic<double> m_lastFloodSeconds{0};
-    QByteArray m_input;
+    FrameCutter m_input;
 };
 
 } // namespace vesk::test

@@ -5,16 +5,16 @@
 // exactly the bytes the test gives it.
 
 #include "protocol/frame_encoder.h"
+#include "support/frame_cutter.h"
+#include "support/wait.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
-#include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
-#include <QTest>
 #include <QtEndian>
 
 namespace vesk::test {
@@ -50,10 +50,10 @@ public:
 
     // Waits until the client has sent at least n requests.
     bool waitForRequests(qsizetype n, int ms = 5000) {
-        return QTest::qWaitFor([&] { return m_requests.size() >= n; }, ms);
+        return waitUntil([&] { return m_requests.size() >= n; }, ms);
     }
     bool waitForConnection(int ms = 5000) {
-        return QTest::qWaitFor([&] { return m_socket != nullptr; }, ms);
+        return waitUntil([&] { return m_socket != nullptr; }, ms);
     }
 
     void send(const QByteArray &bytes) {
@@ -80,7 +80,7 @@ protected:
         QSslSocket *socket = new QSslSocket(this);
         socket->setSocketDescriptor(descriptor);
         m_socket = socket;
-        m_buffer.clear();
+        m_cutter.clear();
         connect(socket, &QIODevice::readyRead, this, [this, socket] { onRead(socket); });
         if (!m_certificate.isNull()) {
             socket->setLocalCertificate(m_certificate);
@@ -93,32 +93,25 @@ private:
     void onRead(QSslSocket *socket) {
         if (socket != m_socket)
             return;
-        m_buffer += socket->readAll();
-        while (m_buffer.size() >= 6) {
-            const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
-            // Like a real server, hang up on bytes that are no frame (a TLS
-            // greeting sent to a plain port, for one).
-            if (length < 2 || length > (1u << 24)) {
-                hangUp();
-                return;
-            }
-            if (m_buffer.size() < qsizetype(length) + 4)
-                break;
-            Request r{qFromBigEndian<quint16>(m_buffer.constData() + 4),
-                      m_buffer.mid(6, length - 2)};
-            m_buffer.remove(0, length + 4);
+        m_cutter.push(socket->readAll());
+        while (std::optional<WireFrame> frame = m_cutter.next()) {
+            Request r{frame->code, std::move(frame->payload)};
             m_requests.append(r);
             if (r.opcode == 1 && m_autoHello)
                 reply(0, m_helloBanner);
             else if (r.opcode == 2 && m_autoAuth)
                 reply(m_authStatus, m_authText);
         }
+        // Like a real server, hang up on bytes that are no frame (a TLS
+        // greeting sent to a plain port, for one).
+        if (m_cutter.malformed())
+            hangUp();
     }
 
     QSslCertificate m_certificate;
     QSslKey m_key;
     QPointer<QSslSocket> m_socket;
-    QByteArray m_buffer;
+    FrameCutter m_cutter{1u << 24};
     QList<Request> m_requests;
     qsizetype m_connections = 0;
     bool m_autoHello = false;

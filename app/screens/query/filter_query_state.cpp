@@ -2,7 +2,6 @@
 
 #include "protocol/vesk_exception.h"
 #include "screens/query/filter_rules.h"
-#include "screens/session_follow.h"
 #include "widgets/guarded.h"
 #include "widgets/message_host.h"
 
@@ -70,37 +69,18 @@ const QString FilterQueryState::createdMessage =
 const QString FilterQueryState::copiedMessage = QStringLiteral("Command copied.");
 
 FilterQueryState::FilterQueryState(QObject *parent)
-    : QObject(parent), m_plan(new PlanCard(this)), m_results(new QueryResultModel(this)) {}
+    : QueryFormState(QStringLiteral("user:*"), QStringLiteral("role"), QStringLiteral("100"),
+                     parent),
+      m_plan(new PlanCard(this)), m_results(new QueryResultModel(this)) {}
 
 FilterQueryState::~FilterQueryState() = default;
 
-void FilterQueryState::setSession(Session *session) {
-    if (followSession(m_session, session, this, &FilterQueryState::updateAdmin))
-        updateAdmin();
-}
-
-void FilterQueryState::updateAdmin() {
+void FilterQueryState::followedSessionMoved() {
     m_plan->setAdmin(m_session && m_session->isAdmin());
 }
 
-void FilterQueryState::setInput(QString &slot, const QString &text) {
-    if (slot == text)
-        return;
-    slot = text;
-    emit inputsChanged();
-}
-
-void FilterQueryState::setKeyPattern(const QString &text) {
-    setInput(m_keyPattern, text);
-}
-void FilterQueryState::setField(const QString &text) {
-    setInput(m_field, text);
-}
 void FilterQueryState::setValueText(const QString &text) {
     setInput(m_valueText, text);
-}
-void FilterQueryState::setLimitText(const QString &text) {
-    setInput(m_limitText, text);
 }
 
 void FilterQueryState::setComparison(const QString &comparison) {
@@ -123,10 +103,6 @@ QStringList FilterQueryState::valueKinds() const {
     return query::valueKinds();
 }
 
-QString FilterQueryState::target() const {
-    return query::targetOf(m_keyPattern, m_field);
-}
-
 QString FilterQueryState::command() const {
     return query::commandOf(target(), m_comparison, m_valueKind, m_valueText, m_limitText);
 }
@@ -134,20 +110,6 @@ QString FilterQueryState::command() const {
 QString FilterQueryState::rowsHeading() const {
     const int n = m_results->rowCount();
     return n == 1 ? QStringLiteral("1 document") : QStringLiteral("%1 documents").arg(n);
-}
-
-void FilterQueryState::setError(const QString &error) {
-    if (m_error == error)
-        return;
-    m_error = error;
-    emit errorChanged();
-}
-
-void FilterQueryState::changeRuns(int delta) {
-    const bool was = running();
-    m_runs += delta;
-    if (running() != was)
-        emit runningChanged();
 }
 
 void FilterQueryState::copyCommand() {

@@ -2,11 +2,8 @@
 
 #include "protocol/detached.h"
 #include "screens/query/plan_card.h"
+#include "screens/query/query_form_state.h"
 #include "screens/query/query_result_model.h"
-#include "state/session.h"
-
-#include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -21,14 +18,11 @@ namespace vesk {
 // and "query" through the session's client; the recommended index is created
 // with a text command through the session. The query screen owns it, so its
 // inputs and results stay while the screen lives.
-class FilterQueryState : public QObject {
+class FilterQueryState : public QueryFormState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The query screen owns its filter view.")
-    Q_PROPERTY(QString keyPattern READ keyPattern WRITE setKeyPattern NOTIFY inputsChanged)
-    Q_PROPERTY(QString field READ field WRITE setField NOTIFY inputsChanged)
     Q_PROPERTY(QString valueText READ valueText WRITE setValueText NOTIFY inputsChanged)
-    Q_PROPERTY(QString limitText READ limitText WRITE setLimitText NOTIFY inputsChanged)
     Q_PROPERTY(QString comparison READ comparison WRITE setComparison NOTIFY inputsChanged)
     Q_PROPERTY(QString valueKind READ valueKind WRITE setValueKind NOTIFY inputsChanged)
     Q_PROPERTY(QStringList comparisons READ comparisons CONSTANT)
@@ -36,9 +30,6 @@ class FilterQueryState : public QObject {
     // The value input is hidden for the kind "null", whose text is ignored.
     Q_PROPERTY(bool valueShown READ valueShown NOTIFY inputsChanged)
     Q_PROPERTY(QString command READ command NOTIFY inputsChanged)
-    Q_PROPERTY(bool running READ running NOTIFY runningChanged)
-    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
-    Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
     Q_PROPERTY(vesk::PlanCard *plan READ plan CONSTANT)
     // After the first completed Run; an Explain alone shows no results.
     Q_PROPERTY(bool hasRows READ hasRows NOTIFY rowsChanged)
@@ -64,17 +55,8 @@ public:
     // Runs the suggestion, then explains again so the plan shows the index.
     QCoro::Task<void> createIndexTask();
 
-    Session *session() const { return m_session; }
-    void setSession(Session *session);
-
-    QString keyPattern() const { return m_keyPattern; }
-    void setKeyPattern(const QString &text);
-    QString field() const { return m_field; }
-    void setField(const QString &text);
     QString valueText() const { return m_valueText; }
     void setValueText(const QString &text);
-    QString limitText() const { return m_limitText; }
-    void setLimitText(const QString &text);
     QString comparison() const { return m_comparison; }
     void setComparison(const QString &comparison);
     QString valueKind() const { return m_valueKind; }
@@ -83,39 +65,24 @@ public:
     QStringList comparisons() const;
     QStringList valueKinds() const;
     bool valueShown() const { return m_valueKind != u"null"; }
-    QString target() const;
     QString command() const;
 
-    bool running() const { return m_runs > 0; }
-    QString error() const { return m_error; }
-    bool hasError() const { return !m_error.isEmpty(); }
     PlanCard *plan() const { return m_plan; }
     bool hasRows() const { return m_hasRows; }
     QString rowsHeading() const;
     QueryResultModel *results() const { return m_results; }
 
 signals:
-    void inputsChanged();
-    void runningChanged();
-    void errorChanged();
     void rowsChanged();
 
-private:
-    void setInput(QString &slot, const QString &text);
-    void setError(const QString &error);
-    void changeRuns(int delta);
-    void updateAdmin();
+protected:
+    // The index suggestion is offered to administrators only.
+    void followedSessionMoved() override;
 
-    QPointer<Session> m_session;
-    QString m_keyPattern = QStringLiteral("user:*");
-    QString m_field = QStringLiteral("role");
+private:
     QString m_valueText = QStringLiteral("admin");
-    QString m_limitText = QStringLiteral("100");
     QString m_comparison = QStringLiteral("=");
     QString m_valueKind = QStringLiteral("text");
-    // Runs under way: Enter may start one while another is answered.
-    int m_runs = 0;
-    QString m_error;
     PlanCard *m_plan;
     bool m_hasRows = false;
     QueryResultModel *m_results;

@@ -3,7 +3,6 @@
 #include "protocol/vesk_exception.h"
 #include "screens/query/filter_rules.h"
 #include "screens/query/query_vector.h"
-#include "screens/session_follow.h"
 
 namespace vesk {
 
@@ -54,37 +53,19 @@ const QString SimilarQueryState::likeSource = QStringLiteral("like");
 const QString SimilarQueryState::vectorSource = QStringLiteral("vector");
 
 SimilarQueryState::SimilarQueryState(QObject *parent)
-    : QObject(parent), m_results(new QueryResultModel(this)) {
+    : QueryFormState(QStringLiteral("doc:*"), QStringLiteral("embedding"), QStringLiteral("10"),
+                     parent),
+      m_results(new QueryResultModel(this)) {
     m_results->setScoreBars(true);
 }
 
 SimilarQueryState::~SimilarQueryState() = default;
 
-void SimilarQueryState::setSession(Session *session) {
-    followSession(m_session, session, this, [] {});
-}
-
-void SimilarQueryState::setInput(QString &slot, const QString &text) {
-    if (slot == text)
-        return;
-    slot = text;
-    emit inputsChanged();
-}
-
-void SimilarQueryState::setKeyPattern(const QString &text) {
-    setInput(m_keyPattern, text);
-}
-void SimilarQueryState::setField(const QString &text) {
-    setInput(m_field, text);
-}
 void SimilarQueryState::setVectorText(const QString &text) {
     setInput(m_vectorText, text);
 }
 void SimilarQueryState::setDocumentKey(const QString &text) {
     setInput(m_documentKey, text);
-}
-void SimilarQueryState::setLimitText(const QString &text) {
-    setInput(m_limitText, text);
 }
 
 void SimilarQueryState::setSource(const QString &source) {
@@ -108,10 +89,6 @@ QStringList SimilarQueryState::metrics() const {
     return {QStringLiteral("cosine"), QStringLiteral("dot"), QStringLiteral("l2")};
 }
 
-QString SimilarQueryState::target() const {
-    return query::targetOf(m_keyPattern, m_field);
-}
-
 QString SimilarQueryState::replyHeading() const {
     return QStringLiteral("%1 closest").arg(m_results->rowCount());
 }
@@ -122,20 +99,6 @@ QString SimilarQueryState::indexTag() const {
 
 QString SimilarQueryState::comparedText() const {
     return QStringLiteral("%1 vectors compared").arg(m_compared);
-}
-
-void SimilarQueryState::setError(const QString &error) {
-    if (m_error == error)
-        return;
-    m_error = error;
-    emit errorChanged();
-}
-
-void SimilarQueryState::changeRuns(int delta) {
-    const bool was = running();
-    m_runs += delta;
-    if (running() != was)
-        emit runningChanged();
 }
 
 QCoro::Task<void> SimilarQueryState::runTask() {

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "protocol/detached.h"
+#include "screens/query/query_form_state.h"
 #include "screens/query/query_result_model.h"
-#include "state/session.h"
-
-#include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -19,24 +16,18 @@ namespace vesk {
 // ("get"). Sends "similar" through the session's client; the server ranks
 // and scores. The query screen owns it, so its inputs and the last reply stay
 // while the screen lives.
-class SimilarQueryState : public QObject {
+class SimilarQueryState : public QueryFormState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The query screen owns its similarity view.")
-    Q_PROPERTY(QString keyPattern READ keyPattern WRITE setKeyPattern NOTIFY inputsChanged)
-    Q_PROPERTY(QString field READ field WRITE setField NOTIFY inputsChanged)
     Q_PROPERTY(QString vectorText READ vectorText WRITE setVectorText NOTIFY inputsChanged)
     Q_PROPERTY(QString documentKey READ documentKey WRITE setDocumentKey NOTIFY inputsChanged)
-    Q_PROPERTY(QString limitText READ limitText WRITE setLimitText NOTIFY inputsChanged)
     // "like" (the vector of a document) or "vector" (typed).
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY inputsChanged)
     Q_PROPERTY(QString metric READ metric WRITE setMetric NOTIFY inputsChanged)
     // The sources as {value, label} pairs, in the selector's order.
     Q_PROPERTY(QVariantList sources READ sources CONSTANT)
     Q_PROPERTY(QStringList metrics READ metrics CONSTANT)
-    Q_PROPERTY(bool running READ running NOTIFY runningChanged)
-    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
-    Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
     Q_PROPERTY(bool hasReply READ hasReply NOTIFY replyChanged)
     Q_PROPERTY(QString replyHeading READ replyHeading NOTIFY replyChanged)
     Q_PROPERTY(QString indexTag READ indexTag NOTIFY replyChanged)
@@ -57,19 +48,10 @@ public:
     // failure the previous reply stays.
     QCoro::Task<void> runTask();
 
-    Session *session() const { return m_session; }
-    void setSession(Session *session);
-
-    QString keyPattern() const { return m_keyPattern; }
-    void setKeyPattern(const QString &text);
-    QString field() const { return m_field; }
-    void setField(const QString &text);
     QString vectorText() const { return m_vectorText; }
     void setVectorText(const QString &text);
     QString documentKey() const { return m_documentKey; }
     void setDocumentKey(const QString &text);
-    QString limitText() const { return m_limitText; }
-    void setLimitText(const QString &text);
     QString source() const { return m_source; }
     void setSource(const QString &source);
     QString metric() const { return m_metric; }
@@ -78,11 +60,7 @@ public:
     void setMetric(const QString &metric);
     QVariantList sources() const;
     QStringList metrics() const;
-    QString target() const;
 
-    bool running() const { return m_runs > 0; }
-    QString error() const { return m_error; }
-    bool hasError() const { return !m_error.isEmpty(); }
     bool hasReply() const { return m_hasReply; }
     QString replyHeading() const;
     QString indexTag() const;
@@ -91,26 +69,13 @@ public:
     QueryResultModel *results() const { return m_results; }
 
 signals:
-    void inputsChanged();
-    void runningChanged();
-    void errorChanged();
     void replyChanged();
 
 private:
-    void setInput(QString &slot, const QString &text);
-    void setError(const QString &error);
-    void changeRuns(int delta);
-
-    QPointer<Session> m_session;
-    QString m_keyPattern = QStringLiteral("doc:*");
-    QString m_field = QStringLiteral("embedding");
     QString m_vectorText;
     QString m_documentKey;
-    QString m_limitText = QStringLiteral("10");
     QString m_source = likeSource;
     QString m_metric = QStringLiteral("cosine");
-    int m_runs = 0;
-    QString m_error;
     bool m_hasReply = false;
     bool m_indexed = false;
     QString m_compared;

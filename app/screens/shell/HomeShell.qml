@@ -52,9 +52,6 @@ Item {
                         delegate: Loader {
                             id: slot
                             required property string destination
-                            required property string icon
-                            required property string title
-                            required property string message
                             required property string screen
                             required property bool built
                             objectName: "slot_" + destination
@@ -62,40 +59,17 @@ Item {
                             visible: shell.page === destination
                             enabled: visible
                             active: built
-                            // One line a screen, loaded from its file the
-                            // first time its destination is chosen; a
-                            // destination without its screen yet shows the
-                            // placeholder.
-                            readonly property var screenFiles: ({
-                                "NoWorkspace": "NoWorkspacePage.qml",
-                                "ConsoleScreen": "../console/ConsoleScreen.qml",
-                                "QueryScreen": "../query/QueryScreen.qml",
-                                "BrowserScreen": "../browser/BrowserScreen.qml",
-                                "ServerScreen": "../server/ServerScreen.qml",
-                                "ActivityScreen": "../activity/ActivityScreen.qml",
-                                "UsersScreen": "../users/UsersScreen.qml",
-                            })
-                            readonly property string screenFile: screenFiles[screen] ?? ""
+                            // The destinations table names each screen's file
+                            // under app/screens/, one folder up from here.
+                            readonly property url screenUrl: Qt.resolvedUrl("../" + screen)
                             // Loading the same file again would build
                             // the screen anew and lose its state.
                             function showScreen() {
-                                if (screenFile === "")
-                                    sourceComponent = placeholder
-                                else if (source.toString() !== Qt.resolvedUrl(screenFile).toString())
-                                    setSource(screenFile, { session: root.session })
+                                if (source.toString() !== screenUrl.toString())
+                                    setSource(screenUrl, { session: root.session })
                             }
-                            onScreenFileChanged: showScreen()
+                            onScreenUrlChanged: showScreen()
                             Component.onCompleted: showScreen()
-
-                            Component {
-                                id: placeholder
-                                EmptyState {
-                                    objectName: "placeholder_" + slot.destination
-                                    icon: slot.icon
-                                    title: slot.title
-                                    message: slot.message
-                                }
-                            }
                         }
                     }
                 }

@@ -13,6 +13,11 @@ struct Destination {
     QString icon;       // drawn when not selected
     QString activeIcon; // drawn when selected
     bool adminOnly = false;
+    // Whether its screen works only inside a workspace; outside one the
+    // destination shows the no-workspace page.
+    bool needsWorkspace = false;
+    // Its screen's QML file, under app/screens/.
+    QString screen;
 
     bool operator==(const Destination &) const = default;
 };

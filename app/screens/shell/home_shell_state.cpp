@@ -14,53 +14,26 @@ namespace {
 
 const QString activityId = QStringLiteral("activity");
 
-// The placeholder of a destination whose screen is still to come.
-struct Placeholder {
-    QString title;
-    QString message;
-};
-
-Placeholder placeholderOf(const QString &id) {
-    if (id == QLatin1String("query"))
-        return {QStringLiteral("Query screen"),
-                QStringLiteral("Filter queries with their plans, and similarity queries, will "
-                               "run here.")};
-    if (id == QLatin1String("console"))
-        return {QStringLiteral("Console"),
-                QStringLiteral("The server's command shell and script files will run here.")};
-    if (id == QLatin1String("activity"))
-        return {QStringLiteral("Activity screen"),
-                QStringLiteral("The live changes of this workspace and the alerts will be "
-                               "listed here.")};
-    if (id == QLatin1String("users"))
-        return {QStringLiteral("Users screen"),
-                QStringLiteral("Accounts, their roles, default workspaces and access grants will "
-                               "be managed here.")};
-    if (id == QLatin1String("server"))
-        return {QStringLiteral("Server screen"),
-                QStringLiteral("The server's statistics, health, replication and maintenance will "
-                               "be shown here.")};
-    return {QStringLiteral("Data browser"),
-            QStringLiteral("The keys of this workspace and their values will be browsed and "
-                           "edited here.")};
-}
+const QString noWorkspacePage = QStringLiteral("shell/NoWorkspacePage.qml");
 
 } // namespace
 
 const QList<Destination> &allDestinations() {
+    // id, label, icon, activeIcon, adminOnly, needsWorkspace, screen
     static const QList<Destination> all = {
         {QStringLiteral("data"), QStringLiteral("Data"), QStringLiteral("storage"),
-         QStringLiteral("storage"), false},
+         QStringLiteral("storage"), false, true, QStringLiteral("browser/BrowserScreen.qml")},
         {QStringLiteral("query"), QStringLiteral("Query"), QStringLiteral("manage_search"),
-         QStringLiteral("manage_search"), false},
+         QStringLiteral("manage_search"), false, true, QStringLiteral("query/QueryScreen.qml")},
         {QStringLiteral("console"), QStringLiteral("Console"), QStringLiteral("terminal"),
-         QStringLiteral("terminal"), false},
+         QStringLiteral("terminal"), false, false, QStringLiteral("console/ConsoleScreen.qml")},
         {QStringLiteral("activity"), QStringLiteral("Activity"),
-         QStringLiteral("notifications_none"), QStringLiteral("notifications"), false},
+         QStringLiteral("notifications_none"), QStringLiteral("notifications"), false, false,
+         QStringLiteral("activity/ActivityScreen.qml")},
         {QStringLiteral("users"), QStringLiteral("Users"), QStringLiteral("people_outline"),
-         QStringLiteral("people"), true},
+         QStringLiteral("people"), true, false, QStringLiteral("users/UsersScreen.qml")},
         {QStringLiteral("server"), QStringLiteral("Server"), QStringLiteral("monitor_heart"),
-         QStringLiteral("monitor_heart"), false},
+         QStringLiteral("monitor_heart"), false, true, QStringLiteral("server/ServerScreen.qml")},
     };
     return all;
 }
@@ -82,21 +55,13 @@ QString badgeText(int count) {
 }
 
 QString screenOf(const QString &id, bool inWorkspace) {
-    const bool needsWorkspace = id == QLatin1String("data") || id == QLatin1String("query") ||
-                                id == QLatin1String("server");
-    if (needsWorkspace && !inWorkspace)
-        return QStringLiteral("NoWorkspace");
-    if (id == QLatin1String("query"))
-        return QStringLiteral("QueryScreen");
-    if (id == QLatin1String("activity"))
-        return QStringLiteral("ActivityScreen");
-    if (id == QLatin1String("console"))
-        return QStringLiteral("ConsoleScreen");
-    if (id == QLatin1String("users"))
-        return QStringLiteral("UsersScreen");
-    if (id == QLatin1String("server"))
-        return QStringLiteral("ServerScreen");
-    return QStringLiteral("BrowserScreen");
+    const QList<Destination> &all = allDestinations();
+    const auto found =
+        std::find_if(all.begin(), all.end(), [&](const Destination &d) { return d.id == id; });
+    // An id the table does not hold (a stale saved page) shows the first
+    // destination, as the navigation does.
+    const Destination &d = found != all.end() ? *found : all.first();
+    return d.needsWorkspace && !inWorkspace ? noWorkspacePage : d.screen;
 }
 
 QString readOnlyNotice(bool canWrite, bool inWorkspace, bool replica) {
@@ -171,11 +136,8 @@ void HomeShellState::updateSlots() {
                            [&](const Destination &d) { return d.id == id; });
     };
     QList<ScreenSlot> rows;
-    for (const Destination &d : allDestinations()) {
-        const Placeholder placeholder = placeholderOf(d.id);
-        rows.append({d.id, d.activeIcon, placeholder.title, placeholder.message,
-                     screenOf(d.id, inWorkspace), m_opened.contains(d.id) && shown(d.id)});
-    }
+    for (const Destination &d : allDestinations())
+        rows.append({d.id, screenOf(d.id, inWorkspace), m_opened.contains(d.id) && shown(d.id)});
     m_slots->setRows(std::move(rows));
 }
 

@@ -19,9 +19,9 @@ const QList<Destination> &allDestinations();
 QList<Destination> destinationsFor(const QString &role);
 // The text of an unread-count badge: "" for none, the count below 100, then "99+".
 QString badgeText(int count);
-// The working screen a destination shows: the no-workspace page ("NoWorkspace")
-// for data, query and server while the session is in no workspace, otherwise
-// the destination's own screen ("BrowserScreen", "QueryScreen", ...).
+// The QML file (under app/screens/) of the working screen a destination shows:
+// its own screen, or the no-workspace page for a destination that needs a
+// workspace while the session is in none.
 QString screenOf(const QString &id, bool inWorkspace);
 // The remark under the navigation when the account cannot write here, or "".
 QString readOnlyNotice(bool canWrite, bool inWorkspace, bool replica);

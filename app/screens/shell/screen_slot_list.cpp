@@ -3,21 +3,14 @@
 namespace vesk {
 
 QHash<int, QByteArray> ScreenSlotList::roleNames() const {
-    return {{DestinationRole, "destination"}, {IconRole, "icon"},     {TitleRole, "title"},
-            {MessageRole, "message"},         {ScreenRole, "screen"}, {BuiltRole, "built"}};
+    return {{DestinationRole, "destination"}, {ScreenRole, "screen"}, {BuiltRole, "built"}};
 }
 
 QVariant ScreenSlotList::roleData(const ScreenSlot &row, int role) const {
     switch (role) {
+    case Qt::DisplayRole:
     case DestinationRole:
         return row.destination;
-    case IconRole:
-        return row.icon;
-    case Qt::DisplayRole:
-    case TitleRole:
-        return row.title;
-    case MessageRole:
-        return row.message;
     case ScreenRole:
         return row.screen;
     case BuiltRole:

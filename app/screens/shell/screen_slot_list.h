@@ -9,11 +9,7 @@ namespace vesk {
 // The place of one destination's screen in the working area.
 struct ScreenSlot {
     QString destination;
-    // The placeholder shown while the destination has no screen of its own.
-    QString icon;
-    QString title;
-    QString message;
-    // The name of the screen the slot shows ("BrowserScreen", "NoWorkspace").
+    // The QML file of the screen the slot shows, under app/screens/.
     QString screen;
     // Whether the screen exists: its destination was opened and is shown.
     bool built = false;
@@ -22,21 +18,14 @@ struct ScreenSlot {
 };
 
 // One slot per destination, whether shown or not: destination (its id),
-// icon, title, message, screen and built. Kept by destination: a slot whose
+// screen and built. Kept by destination: a slot whose
 // screen or built flag changes is told so in place, and the screens of the
 // other slots stay as they are.
 class ScreenSlotList : public RowListModel<ScreenSlot> {
     Q_OBJECT
 
 public:
-    enum Role {
-        DestinationRole = Qt::UserRole + 1,
-        IconRole,
-        TitleRole,
-        MessageRole,
-        ScreenRole,
-        BuiltRole
-    };
+    enum Role { DestinationRole = Qt::UserRole + 1, ScreenRole, BuiltRole };
 
     using RowListModel::RowListModel;
     QHash<int, QByteArray> roleNames() const override;

@@ -115,6 +115,8 @@ VeskDialog {
                         color: VeskColors.textMuted
                         font: VeskTheme.font(12.5)
                     }
+                    // The same room after the description as before the icon.
+                    Item { implicitWidth: 2 }
                 }
             }
         }
