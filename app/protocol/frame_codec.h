@@ -80,6 +80,10 @@ public:
     static std::optional<QString> checkLength(quint32 length);
 
 private:
+    // Checked for every frame, so without building the message that
+    // checkLength gives when it does not.
+    static bool lengthFits(quint32 length) { return length >= 2 && length <= maxLength; }
+
     static quint32 lengthAt(const QByteArray &bytes, qsizetype p) {
         const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData()) + p;
         return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
@@ -119,8 +123,10 @@ inline std::optional<Frame> FrameCodec::next() {
                 }
             }
             const quint32 length = lengthAt(m_buffer, 0);
-            if ((m_fault = checkLength(length)))
+            if (!lengthFits(length)) {
+                m_fault = checkLength(length);
                 return std::nullopt;
+            }
             const qsizetype missing = 4 + qsizetype(length) - m_buffer.size();
             const qsizetype taken = std::min(missing, n - m_at);
             m_buffer.append(m_chunk.constData() + m_at, taken);
@@ -136,8 +142,10 @@ inline std::optional<Frame> FrameCodec::next() {
         }
         if (n - m_at >= headerSize) {
             const quint32 length = lengthAt(m_chunk, m_at);
-            if ((m_fault = checkLength(length)))
+            if (!lengthFits(length)) {
+                m_fault = checkLength(length);
                 return std::nullopt;
+            }
             if (n - m_at >= qsizetype(length) + 4) {
                 const qsizetype p = m_at;
                 m_at += 4 + qsizetype(length);
@@ -145,8 +153,10 @@ inline std::optional<Frame> FrameCodec::next() {
             }
         } else if (n - m_at >= 4) {
             // A header can be judged as soon as its four length bytes are here.
-            if ((m_fault = checkLength(lengthAt(m_chunk, m_at))))
+            if (const quint32 length = lengthAt(m_chunk, m_at); !lengthFits(length)) {
+                m_fault = checkLength(length);
                 return std::nullopt;
+            }
         }
         if (!advance())
             return std::nullopt;

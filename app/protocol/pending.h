@@ -6,7 +6,6 @@
 
 #include <coroutine>
 #include <exception>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -24,17 +23,24 @@ struct PendingTimeout : std::exception {
 // waiting coroutine at once (cheap, keeps frame order); failure resumes it from
 // the event loop, so a coroutine woken by a shutdown never runs inside the
 // destructor or signal handler that caused it.
+//
+// Everything runs on the one UI thread, so the shared state counts its owners
+// without atomic operations: a pipelined client makes one of these per
+// request, and locked counting was a good part of a request's cost.
 template <typename T> class Pending {
     struct State {
         std::optional<T> value;
         std::exception_ptr error;
         std::coroutine_handle<> waiter;
         QTimer *timer = nullptr;
+        int owners = 1;
         bool timedOut = false;
 
+        ~State() { stopTimer(); }
         bool done() const { return value.has_value() || error != nullptr; }
         void stopTimer() {
             if (timer) {
+                // Possibly from inside the timer's own signal.
                 timer->stop();
                 timer->deleteLater();
                 timer = nullptr;
@@ -42,8 +48,31 @@ template <typename T> class Pending {
         }
     };
 
+    // One owner more of a state, and one less.
+    static State *share(State *state) {
+        ++state->owners;
+        return state;
+    }
+    static void release(State *state) {
+        if (state && --state->owners == 0)
+            delete state;
+    }
+
 public:
-    Pending() : m_state(std::make_shared<State>()) {}
+    Pending() : m_state(new State) {}
+    Pending(const Pending &other) : m_state(share(other.m_state)) {}
+    Pending(Pending &&other) noexcept : m_state(std::exchange(other.m_state, nullptr)) {}
+    Pending &operator=(const Pending &other) {
+        State *previous = std::exchange(m_state, share(other.m_state));
+        release(previous);
+        return *this;
+    }
+    Pending &operator=(Pending &&other) noexcept {
+        if (this != &other)
+            release(std::exchange(m_state, std::exchange(other.m_state, nullptr)));
+        return *this;
+    }
+    ~Pending() { release(m_state); }
 
     bool isDone() const { return m_state->done(); }
 
@@ -84,8 +113,8 @@ private:
         }
         QMetaObject::invokeMethod(
             app,
-            [state = m_state] {
-                if (auto h = std::exchange(state->waiter, {}))
+            [kept = *this] {
+                if (auto h = std::exchange(kept.m_state->waiter, {}))
                     h.resume();
             },
             Qt::QueuedConnection);
@@ -94,24 +123,42 @@ private:
 public:
     class Awaiter {
     public:
-        Awaiter(std::shared_ptr<State> state, int timeoutMs)
-            : m_state(std::move(state)), m_timeoutMs(timeoutMs) {}
+        Awaiter(const Pending &pending, int timeoutMs)
+            : m_pending(pending), m_timeoutMs(timeoutMs) {}
+        // A copy waits nowhere yet.
+        Awaiter(const Awaiter &other)
+            : m_pending(other.m_pending), m_timeoutMs(other.m_timeoutMs) {}
+        Awaiter &operator=(const Awaiter &) = delete;
+        // A caller can be destroyed while it waits (a generator dropped in
+        // the middle of an await destroys its frame): it then takes itself
+        // off the state and stops its time limit, so that neither the answer,
+        // a failure nor the timer resumes a frame that is gone.
+        ~Awaiter() {
+            State *state = m_pending.m_state;
+            if (m_waiting && state->waiter == m_waiting) {
+                state->waiter = {};
+                state->stopTimer();
+            }
+        }
 
-        bool await_ready() const noexcept { return m_state->done(); }
+        bool await_ready() const noexcept { return m_pending.m_state->done(); }
 
         void await_suspend(std::coroutine_handle<> h) {
-            m_state->waiter = h;
+            State *state = m_pending.m_state;
+            state->waiter = h;
+            m_waiting = h;
             if (m_timeoutMs < 0)
                 return;
             auto *timer = new QTimer;
             timer->setSingleShot(true);
             timer->setTimerType(Qt::PreciseTimer);
-            m_state->timer = timer;
-            std::weak_ptr<State> weak = m_state;
-            QObject::connect(timer, &QTimer::timeout, timer, [weak] {
-                auto state = weak.lock();
-                if (!state || !state->waiter)
+            state->timer = timer;
+            // The state stops and lets go of its timer when it goes, so the
+            // timer never fires for a state that is gone.
+            QObject::connect(timer, &QTimer::timeout, timer, [state] {
+                if (!state->waiter)
                     return;
+                const Pending kept(share(state));
                 state->timedOut = true;
                 std::exchange(state->waiter, {}).resume();
             });
@@ -119,29 +166,35 @@ public:
         }
 
         T await_resume() {
-            m_state->stopTimer();
-            if (m_state->timedOut) {
-                m_state->timedOut = false;
+            m_waiting = {};
+            State *state = m_pending.m_state;
+            state->stopTimer();
+            if (state->timedOut) {
+                state->timedOut = false;
                 throw PendingTimeout{};
             }
-            if (m_state->error)
-                std::rethrow_exception(m_state->error);
-            return std::move(*m_state->value);
+            if (state->error)
+                std::rethrow_exception(state->error);
+            return std::move(*state->value);
         }
 
     private:
-        std::shared_ptr<State> m_state;
+        Pending m_pending;
         int m_timeoutMs;
+        // The caller, while it is suspended here.
+        std::coroutine_handle<> m_waiting;
     };
 
-    Awaiter operator co_await() const { return Awaiter(m_state, -1); }
+    Awaiter operator co_await() const { return Awaiter(*this, -1); }
 
     // Waits at most `ms` milliseconds; throws PendingTimeout when the time runs
     // out. The pending result itself is left in place for whoever completes it.
-    Awaiter withTimeout(int ms) const { return Awaiter(m_state, ms); }
+    Awaiter withTimeout(int ms) const { return Awaiter(*this, ms); }
 
 private:
-    std::shared_ptr<State> m_state;
+    explicit Pending(State *state) : m_state(state) {}
+
+    State *m_state;
 };
 
 } // namespace vesk

@@ -3,9 +3,17 @@
 #include "protocol/addresses.h"
 #include "protocol/frame_encoder.h"
 
+#include <QAbstractEventDispatcher>
+#include <QSslSocket>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
+
 namespace vesk {
 
-VeskClient::VeskClient(QTcpSocket *socket, QObject *parent) : QObject(parent), m_socket(socket) {
+VeskClient::VeskClient(QTcpSocket *socket, QObject *parent)
+    : QObject(parent), m_socket(socket), m_plainSocket(!qobject_cast<QSslSocket *>(socket)) {
     m_socket->setParent(nullptr);
     QObject::connect(m_socket, &QIODevice::readyRead, this, &VeskClient::readAvailable);
     QObject::connect(m_socket, &QAbstractSocket::errorOccurred, this, &VeskClient::onSocketError);
@@ -18,6 +26,17 @@ VeskClient::VeskClient(QTcpSocket *socket, QObject *parent) : QObject(parent), m
         if (self)
             --m_inSocketSignal;
     });
+    // A caller resumed during a read may wait for its answer in an event
+    // loop of its own before the read ends. Every round of any loop starts
+    // with one of these signals, and the requests gathered so far go out
+    // then; outside a read nothing is gathered, so they cost a test.
+    if (auto *dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        m_loopWatched = true;
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                         &VeskClient::flushDuringRead);
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, this,
+                         &VeskClient::flushDuringRead);
+    }
     // The socket may have been used (and even lost) before it was handed over.
     if (m_socket->bytesAvailable() > 0 || m_socket->state() != QAbstractSocket::ConnectedState) {
         QMetaObject::invokeMethod(
@@ -62,7 +81,8 @@ Pending<Frame> VeskClient::send(quint16 opcode, WritePayload &&writePayload) {
     // it on the next event-loop turn together with the others of that turn.
     if (m_readDepth == 0) {
         flushOutput(false);
-    } else if (!m_flushPosted) {
+    } else if (!m_loopWatched && !m_flushPosted) {
+        // Without a dispatcher to watch, a posted call stands in for it.
         m_flushPosted = true;
         QMetaObject::invokeMethod(
             this,
@@ -84,18 +104,22 @@ QCoro::Task<ExecResult> VeskClient::exec(QString command) {
     co_return ExecResult::parse(frame.text());
 }
 
-QCoro::Task<json::bj::object> VeskClient::api(json::bj::object request) {
+ApiCall VeskClient::api(json::bj::object request) {
     const json::bj::value body(std::move(request));
-    const Pending<Frame> response =
-        send(8, [&body](QByteArray &out) { json::encodeTo(out, body); });
-    const Frame frame = co_await response;
-    if (frame.status() == 1)
-        throw VeskException(withoutPermissionDenied(frame.text()));
-    co_return json::parseObject(frame.payload());
+    try {
+        return ApiCall(send(8, [&body](QByteArray &out) { json::encodeTo(out, body); }));
+    } catch (...) {
+        // Raised where the answer is awaited, as from any other failed call.
+        Pending<Frame> failed;
+        failed.fail(std::current_exception());
+        return ApiCall(std::move(failed));
+    }
 }
 
 void VeskClient::flushOutput(bool now) {
     if (m_closed || m_out.isEmpty())
+        return;
+    if (now && writeDirectly())
         return;
     // A large block is handed over whole, which the socket keeps as it is;
     // a small one is copied, and the buffer is used again.
@@ -114,6 +138,33 @@ void VeskClient::flushOutput(bool now) {
     m_socket->flush();
     if (self)
         --m_inSocketSignal;
+}
+
+bool VeskClient::writeDirectly() {
+#ifdef Q_OS_UNIX
+    // Only while the socket has nothing queued, so that the order holds.
+    if (!m_plainSocket || m_socket->bytesToWrite() > 0)
+        return false;
+    const qintptr descriptor = m_socket->socketDescriptor();
+    if (descriptor < 0)
+        return false;
+    const ssize_t sent = ::send(int(descriptor), m_out.constData(), size_t(m_out.size()),
+                                MSG_NOSIGNAL | MSG_DONTWAIT);
+    // Nothing sent: the socket takes it all, and reports any error itself.
+    if (sent <= 0)
+        return false;
+    if (sent == m_out.size()) {
+        m_out.resize(0);
+        return true;
+    }
+    m_out.remove(0, qsizetype(sent));
+#endif
+    return false;
+}
+
+void VeskClient::flushDuringRead() {
+    if (m_readDepth > 0 && !m_out.isEmpty())
+        flushOutput(true);
 }
 
 void VeskClient::close() {
@@ -161,7 +212,7 @@ bool VeskClient::onData(const QByteArray &chunk) {
             // Resumes the waiting coroutine, which may close or even destroy
             // this client before it returns.
             waiting.complete(std::move(*frame));
-            if (self && !m_closed && m_out.size() >= outputFlushBytes)
+            if (self && !m_closed && m_out.size() >= midReadFlushBytes)
                 flushOutput(true);
         }
         if (!self || m_closed)

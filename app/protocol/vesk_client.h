@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/api_call.h"
 #include "protocol/commands.h"
 #include "protocol/frame_codec.h"
 #include "protocol/json.h"
@@ -55,8 +56,9 @@ public:
 
     // A text command; error lines are returned flagged, not raised.
     QCoro::Task<ExecResult> exec(QString command);
-    // A JSON call; a refusal (status 1) is raised with the cleaned text.
-    QCoro::Task<json::bj::object> api(json::bj::object request);
+    // A JSON call, sent at once; awaiting it gives the reply object, and a
+    // refusal (status 1) is raised with the cleaned text.
+    ApiCall api(json::bj::object request);
 
     // Ends the connection with "Disconnected."; does nothing when ended.
     void close();
@@ -85,6 +87,12 @@ private:
     // Requests made while answers are read are gathered and go to the
     // server together: at the end of the read, or as soon as this many bytes
     // of them are waiting, so that the server is not left idle meanwhile.
+    // Each write wakes the server for a batch of its own: a small limit cut
+    // a thousand pipelined calls into many small batches, each paying the
+    // wake-ups on both sides.
+    static constexpr qsizetype midReadFlushBytes = 256 * 1024;
+    // Output at least this large is handed to the socket whole rather than
+    // copied.
     static constexpr qsizetype outputFlushBytes = 16 * 1024;
 
     template <typename WritePayload>
@@ -92,6 +100,15 @@ private:
     // Hands the gathered requests to the socket; `now` also writes them to
     // the system at once instead of on the next event-loop turn.
     void flushOutput(bool now);
+    // At the end of a read, writes the gathered requests to a plain
+    // connection's descriptor itself, keeping what did not fit; true when
+    // all went. Handed to the socket instead, each batch switches its write
+    // notifier on and off again, and each switch wakes the event loop: three
+    // system calls and another round of the loop where one call does.
+    bool writeDirectly();
+    // Sends what callers asked for during a read still in progress, when
+    // an event loop nested in it starts a round.
+    void flushDuringRead();
     // Cuts the frames out of a received chunk; false when the client closed
     // or went away meanwhile.
     bool onData(const QByteArray &chunk);
@@ -100,6 +117,8 @@ private:
     void onSocketError(QAbstractSocket::SocketError error);
 
     QTcpSocket *m_socket;
+    // Not encrypted: the bytes on the wire are the requests themselves.
+    bool m_plainSocket;
     FrameCodec m_codec;
     QByteArray m_out;
     std::deque<Pending<Frame>> m_pending;
@@ -112,6 +131,8 @@ private:
     // Reads in progress, nested ones included.
     int m_readDepth = 0;
     bool m_flushPosted = false;
+    // Whether the thread's event dispatcher tells this client of each round.
+    bool m_loopWatched = false;
     int m_inSocketSignal = 0;
 };
 

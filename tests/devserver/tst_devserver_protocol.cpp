@@ -58,7 +58,7 @@ void DevServerProtocol::helloBanner() {
     auto server = startDevServer(options);
     auto client = connectClient(*server);
     const DevServerFrame reply = client->call(1, {});
-    QCOMPARE(reply.status, quint16(0));
+    QCOMPARE(reply.code, quint16(0));
     const QStringList lines = reply.text().split(QLatin1Char('\n'));
     QCOMPARE(lines.first(), banner);
     QCOMPARE(reply.text().contains(QLatin1String("auth=required")), authRequired);
@@ -98,7 +98,7 @@ void DevServerProtocol::authentication() {
     server->addAccount("ann", "s3cret", "editor");
     auto client = connectClient(*server);
     const DevServerFrame reply = client->call(2, payload);
-    QCOMPARE(reply.status == 0, accepted);
+    QCOMPARE(reply.code == 0, accepted);
     if (!accepted) {
         QVERIFY2(reply.text().startsWith(QLatin1String("permission denied: ")),
                  qPrintable(reply.text()));
@@ -192,7 +192,7 @@ void DevServerProtocol::framesSplitAnywhereAreAnswered() {
     }
     const auto reply = client->nextResponse();
     QVERIFY(reply);
-    QCOMPARE(reply->status, quint16(0));
+    QCOMPARE(reply->code, quint16(0));
     QVERIFY(reply->text().contains(QLatin1String("\"user\":\"vesk\"")));
 }
 
@@ -232,7 +232,7 @@ void DevServerProtocol::badRequestsGetAnErrorAndTheConnectionLives() {
     auto server = startDevServer();
     auto client = connectClient(*server);
     const DevServerFrame reply = client->call(opcode, payload);
-    QCOMPARE(reply.status, quint16(1));
+    QCOMPARE(reply.code, quint16(1));
     QVERIFY2(reply.text().startsWith(error), qPrintable(reply.text()));
     QVERIFY(client->hello().startsWith(QLatin1String("VazaRI")));
 }
@@ -255,7 +255,7 @@ void DevServerProtocol::impossibleLengthsCloseTheConnection() {
     client->sendRaw(header + QByteArray(64, 'x'));
     const auto reply = client->nextResponse();
     QVERIFY(reply);
-    QCOMPARE(reply->status, quint16(1));
+    QCOMPARE(reply->code, quint16(1));
     QVERIFY2(reply->text().startsWith(QLatin1String("Error: a frame length of")),
              qPrintable(reply->text()));
     QVERIFY(client->waitForClosed());

@@ -80,6 +80,45 @@ private slots:
         QCOMPARE(payloadOf(a), QByteArray("payload"));
     }
 
+    // Replies share the bytes they were read into: one that its caller still
+    // holds keeps them, however much is read after it.
+    void aHeldReplyKeepsItsBytes_data() {
+        QTest::addColumn<QByteArray>("later");
+        QTest::newRow("a later reply of the same size") << QByteArray("BBBBBBBB");
+        QTest::newRow("a later, longer reply") << QByteArray(64 * 1024, 'B');
+    }
+
+    void aHeldReplyKeepsItsBytes() {
+        QFETCH(QByteArray, later);
+        Connected c;
+        auto first = c.call();
+        QVERIFY(c.peer.waitForRequests(1));
+        c.peer.reply(0, "AAAAAAAA");
+        QTRY_VERIFY(first->done);
+        for (int i = 0; i < 3; ++i) {
+            auto next = c.call();
+            QVERIFY(c.peer.waitForRequests(2 + i));
+            c.peer.reply(0, later);
+            QTRY_VERIFY(next->done);
+            QCOMPARE(payloadOf(next), later);
+        }
+        QCOMPARE(payloadOf(first), QByteArray("AAAAAAAA"));
+    }
+
+    // The start of a reply, read on its own, waits for its end while the
+    // rest is read.
+    void theStartOfAReplyKeepsItsBytes() {
+        Connected c;
+        auto a = c.call();
+        QVERIFY(c.peer.waitForRequests(1));
+        const QByteArray bytes = frame(0, "AAAAAAAAAAAA");
+        c.peer.send(bytes.left(8));
+        QTRY_COMPARE(c.client->bufferedBytes(), 8);
+        c.peer.send(bytes.mid(8) + frame(0, "BBBBBBBBBBBB"));
+        QTRY_VERIFY(a->done);
+        QCOMPARE(payloadOf(a), QByteArray("AAAAAAAAAAAA"));
+    }
+
     void responseWithNobodyWaitingIsDropped() {
         Connected c;
         c.peer.send(frame(0, "stray"));
@@ -227,6 +266,58 @@ private slots:
         QVERIFY(second->done);
         QCOMPARE(payloadOf(second), QByteArray("2"));
         QCOMPARE(payloadOf(third), QByteArray("3"));
+        QVERIFY(!c.client->isClosed());
+    }
+
+    // The same with a nested loop that only polls, never waiting for events
+    // (as QTest::qWaitFor does).
+    void aNestedPollingLoopSends() {
+        Connected c;
+        auto nested = std::make_shared<Outcome<Frame>>();
+        auto poller = [](Pending<Frame> p, VeskClient *client, ScriptedPeer *peer,
+                         std::shared_ptr<Outcome<Frame>> nested) -> QCoro::Task<void> {
+            co_await p;
+            track(client->call(3, "b"), nested);
+            static_cast<void>(
+                QTest::qWaitFor([peer] { return peer->requests().size() >= 2; }, 5000));
+        };
+        poller(c.client->call(3, "a"), c.client.get(), &c.peer, nested);
+        QVERIFY(c.peer.waitForRequests(1));
+        c.peer.send(frame(0, "1"));
+        QVERIFY(c.peer.waitForRequests(2));
+        QCOMPARE(c.peer.requests()[1].payload, QByteArray("b"));
+        c.peer.send(frame(0, "2"));
+        QTRY_VERIFY(nested->done);
+        QCOMPARE(payloadOf(nested), QByteArray("2"));
+    }
+
+    // Requests made while answers are read go out when the read ends, or
+    // earlier when many are waiting; a large one that the connection cannot
+    // take at once still reaches the server whole, and before those behind it.
+    void requestsMadeDuringAReadArriveWholeAndInOrder_data() {
+        QTest::addColumn<qsizetype>("firstSize");
+        QTest::newRow("small requests") << qsizetype(16);
+        QTest::newRow("a request larger than the connection takes at once")
+            << qsizetype(8 * 1024 * 1024);
+    }
+
+    void requestsMadeDuringAReadArriveWholeAndInOrder() {
+        QFETCH(qsizetype, firstSize);
+        Connected c;
+        const QByteArray first(firstSize, 'a');
+        auto asker = [](Pending<Frame> p, VeskClient *client,
+                        QByteArray first) -> QCoro::Task<void> {
+            co_await p;
+            client->call(3, first);
+            client->call(3, "second");
+        };
+        asker(c.client->call(3, "x"), c.client.get(), first);
+        QVERIFY(c.peer.waitForRequests(1));
+        c.peer.send(frame(0, "1"));
+        QVERIFY(c.peer.waitForRequests(3, 30000));
+        QCOMPARE(c.peer.requests()[1].payload.size(), firstSize);
+        QVERIFY(c.peer.requests()[1].payload == first);
+        QCOMPARE(c.peer.requests()[2].payload, QByteArray("second"));
         QVERIFY(!c.client->isClosed());
     }
 

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <coroutine>
+#include <exception>
 #include <functional>
 
 using namespace vesk;
@@ -48,6 +50,34 @@ QCoro::Task<QString> api(VeskClient *client) {
     co_return QString::fromUtf8(json::encode(o));
 }
 
+// A caller whose frame the test destroys while it waits, as a QCoro
+// generator's frame is destroyed when the generator is dropped in the middle
+// of an await.
+struct DroppableCaller {
+    struct promise_type {
+        DroppableCaller get_return_object() {
+            return {std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    std::coroutine_handle<promise_type> frame;
+};
+
+// Greets with a time limit, as connecting does, and notes when it goes on.
+DroppableCaller greetWithin(VeskClient *client, int ms, bool *resumed) {
+    try {
+        co_await client->call(1).withTimeout(ms);
+    } catch (...) {
+    }
+    *resumed = true;
+}
+
+// What reaches the request of a caller that is gone.
+enum class AfterTheCaller { TimeRunsOut, AnswerArrives, ConnectionEnds };
+
 struct Connected {
     ScriptedPeer peer;
     std::unique_ptr<VeskClient> client;
@@ -68,6 +98,7 @@ struct Connected {
 } // namespace
 
 Q_DECLARE_METATYPE(Ask)
+Q_DECLARE_METATYPE(AfterTheCaller)
 
 class LifetimeTest : public QObject {
     Q_OBJECT
@@ -115,6 +146,46 @@ private slots:
         QTRY_VERIFY(greeting->done);
         QCOMPARE(greeting->failure, QStringLiteral("Disconnected."));
         QTest::qWait(20);
+    }
+
+    // A caller destroyed while it waits with a time limit is never resumed:
+    // not by its timer, nor by the answer or the failure of its request,
+    // which the client still holds.
+    void callerDestroyedWhileWaiting_data() {
+        QTest::addColumn<AfterTheCaller>("after");
+        QTest::newRow("its time limit runs out") << AfterTheCaller::TimeRunsOut;
+        QTest::newRow("its answer arrives") << AfterTheCaller::AnswerArrives;
+        QTest::newRow("the connection ends") << AfterTheCaller::ConnectionEnds;
+    }
+
+    void callerDestroyedWhileWaiting() {
+        QFETCH(AfterTheCaller, after);
+        Connected c;
+        const int limit = after == AfterTheCaller::TimeRunsOut ? 10 : VeskClient::helloTimeoutMs;
+        bool droppedResumed = false;
+        DroppableCaller dropped = greetWithin(c.client.get(), limit, &droppedResumed);
+        // Gone before any event could reach it.
+        dropped.frame.destroy();
+        QVERIFY(c.peer.waitForRequests(1));
+
+        if (after == AfterTheCaller::TimeRunsOut) {
+            // A second greeting with a longer limit: by the time it has run
+            // out, so would the first one have.
+            bool witnessResumed = false;
+            DroppableCaller witness = greetWithin(c.client.get(), 5 * limit, &witnessResumed);
+            QTRY_VERIFY(witnessResumed);
+            witness.frame.destroy();
+        } else {
+            // A request behind it, whose outcome comes after the first one's.
+            auto behind = c.start(&exec);
+            QVERIFY(c.peer.waitForRequests(2));
+            if (after == AfterTheCaller::AnswerArrives)
+                c.peer.send(frame(0, "VazaRI 2.1.0 (test)") + frame(0, "+ok"));
+            else
+                c.client.reset();
+            QTRY_VERIFY(behind->done);
+        }
+        QVERIFY(!droppedResumed);
     }
 
     // The caller that a response wakes destroys the client on the spot, with

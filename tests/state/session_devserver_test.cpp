@@ -161,8 +161,9 @@ private slots:
         auto other = live.connect();
         QCOMPARE(outcomeOf(other->exec(QStringLiteral("workspace switch \"sales\""))).failure,
                  QString());
-        QCOMPARE(outcomeOf(other->api(bj::object{
-                               {"op", "put"}, {"key", "k"}, {"type", "string"}, {"value", "v"}}))
+        QCOMPARE(outcomeOf<bj::object>(
+                     other->api(bj::object{
+                         {"op", "put"}, {"key", "k"}, {"type", "string"}, {"value", "v"}}))
                      .failure,
                  QString());
         QVERIFY(waitUntil([&] { return session->activity().size() == 1; }));

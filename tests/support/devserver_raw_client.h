@@ -26,12 +26,8 @@
 #include <memory>
 #include <optional>
 
-struct DevServerFrame {
-    quint16 status = 0;
-    QByteArray payload;
-
-    QString text() const { return QString::fromUtf8(payload); }
-};
+// An answer of the development server: its status in `code`.
+using DevServerFrame = vesk::test::WireFrame;
 
 class DevServerRawClient {
 public:
@@ -122,13 +118,13 @@ public:
     QString hello() { return call(1, {}).text(); }
 
     bool authenticate(const QString &user, const QString &password) {
-        return call(2, user.toUtf8() + '\0' + password.toUtf8()).status == 0;
+        return call(2, user.toUtf8() + '\0' + password.toUtf8()).code == 0;
     }
 
     // A text command's raw reply lines, markers included.
     QStringList exec(const QString &command) {
         const DevServerFrame reply = call(3, command.toUtf8());
-        if (reply.status == 0xFFFF)
+        if (reply.code == 0xFFFF)
             return {QStringLiteral("-(no answer)")};
         return reply.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
@@ -138,7 +134,7 @@ public:
         const DevServerFrame reply =
             call(8, QByteArray::fromStdString(boost::json::serialize(request)));
         boost::json::object answer;
-        if (reply.status != 0) {
+        if (reply.code != 0) {
             answer["error"] = reply.text().toStdString();
             return answer;
         }
@@ -169,7 +165,7 @@ private:
             if (frame->code == 9)
                 m_notifications.push_back(frame->text());
             else
-                m_responses.push_back(DevServerFrame{frame->code, std::move(frame->payload)});
+                m_responses.push_back(std::move(*frame));
         }
     }
 

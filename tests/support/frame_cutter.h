@@ -28,8 +28,6 @@ struct WireFrame {
 
 class FrameCutter {
 public:
-    static constexpr qsizetype headerSize = 6;
-
     // A length field above `maxLength` (or below the 2 bytes of the code)
     // makes the stream malformed: bytes that are no frame, such as a TLS
     // greeting sent to a plain port. By default the largest frame the
@@ -55,7 +53,7 @@ public:
         if (m_buffer.size() < qsizetype(length) + 4)
             return std::nullopt;
         WireFrame frame{qFromBigEndian<quint16>(m_buffer.constData() + 4),
-                        m_buffer.mid(headerSize, qsizetype(length) - 2)};
+                        m_buffer.mid(FrameCodec::headerSize, qsizetype(length) - 2)};
         m_buffer.remove(0, qsizetype(length) + 4);
         return frame;
     }
