@@ -224,6 +224,17 @@ private slots:
         QTRY_VERIFY(!w.shows("brandPanel"));
         QTRY_COMPARE(w.item("connectCard")->width(), 400.0 + 72);
     }
+
+    // The card is built once the window's first frame is on screen; a window
+    // that is not drawn yet (started minimised) gets it all the same.
+    void aWindowNotDrawnYetStillGetsItsForm() {
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = loadRoot(engine);
+        QVERIFY(window);
+        QVERIFY(!window->isExposed());
+        QTRY_VERIFY_WITH_TIMEOUT(named<QQuickItem>(window->contentItem(), "hostField"), 5000);
+        QVERIFY(named<QQuickItem>(window->contentItem(), "connectButton"));
+    }
 };
 
 VESK_GUI_TEST_MAIN(ConnectScreenGuiTest)

@@ -79,6 +79,9 @@ public:
         m_window->show();
         if (!QTest::qWaitForWindowExposed(m_window))
             qFatal("the window was not exposed");
+        // The connect form is built once the window's first frame is shown.
+        if (!QTest::qWaitFor([this] { return item(QStringLiteral("hostField")) != nullptr; }))
+            qFatal("the connect form was not built");
     }
 
     QQuickWindow *window() const { return m_window; }
