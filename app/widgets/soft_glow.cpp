@@ -155,8 +155,11 @@ QSGNode *SoftGlow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
     if (!node->texture || node->image != glow.image) {
         node->image = glow.image;
         replaced = std::move(node->texture);
-        node->texture.reset(
-            window()->createTextureFromImage(glow.image, QQuickWindow::TextureCanUseAtlas));
+        // A texture of its own, not a place in the window's atlas: the
+        // atlas is as large as the window (2048 x 1024 texels here, eight
+        // megabytes that the software rasteriser clears and keeps), and the
+        // glows would be all it holds.
+        node->texture.reset(window()->createTextureFromImage(glow.image));
     }
 
     // Columns and rows of the nine-patch: each piece's place in the item and

@@ -10,7 +10,7 @@ namespace vesk {
 // A soft rectangular glow or shadow around the item's area, reaching
 // `glowRadius` pixels out, with rounded corners: the falloff of the
 // GraphicalEffects RectangularGlow, pixel for pixel, drawn as a small
-// nine-patch texture in the window's atlas with the renderer's ordinary
+// nine-patch texture with the renderer's ordinary
 // texture nodes. The effect's own shader would be one more pipeline for the
 // renderer to build and keep for the whole run, for a picture that is flat
 // everywhere but near its edges.
