@@ -47,6 +47,12 @@ void TriangleBatch::quad(quint32 a, quint32 b, quint32 c, quint32 d) {
     m_indices.append({a, b, c, a, c, d});
 }
 
+void TriangleBatch::addShadedRect(const QRectF &rect, QColor topLeft, QColor topRight,
+                                  QColor bottomRight, QColor bottomLeft) {
+    quad(vertex(rect.topLeft(), topLeft), vertex(rect.topRight(), topRight),
+         vertex(rect.bottomRight(), bottomRight), vertex(rect.bottomLeft(), bottomLeft));
+}
+
 void TriangleBatch::addLine(const QList<QPointF> &points, qreal width, QColor color) {
     if (points.size() < 2)
         return;

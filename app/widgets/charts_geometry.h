@@ -25,6 +25,9 @@ public:
     // A section of a ring, clockwise from `startDegrees` (0 at the top).
     void addArc(QPointF centre, qreal inner, qreal outer, qreal startDegrees, qreal sweepDegrees,
                 QColor color);
+    // A rectangle with a colour at each corner, blended across it.
+    void addShadedRect(const QRectF &rect, QColor topLeft, QColor topRight, QColor bottomRight,
+                       QColor bottomLeft);
     // A horizontal dashed line.
     void addDashes(qreal x1, qreal x2, qreal y, qreal on, qreal off, qreal width, QColor color);
 

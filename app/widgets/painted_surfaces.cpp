@@ -1,6 +1,7 @@
 #include "widgets/painted_surfaces.h"
 
 #include "theme.h"
+#include "widgets/painter_source.h"
 #include "widgets/soft_blur.h"
 
 #include <QLinearGradient>
@@ -187,6 +188,12 @@ void FrostedGlass::paintBehind(QPainter &painter, QQuickItem *item, const QTrans
             painter.setTransform(transform);
             painter.setOpacity(childOpacity);
             painted->paint(&painter);
+            painter.restore();
+        } else if (const auto *source = dynamic_cast<const PainterSource *>(child)) {
+            painter.save();
+            painter.setTransform(transform);
+            painter.setOpacity(childOpacity);
+            source->paintWith(painter);
             painter.restore();
         }
         paintBehind(painter, child, transform, childOpacity);

@@ -87,7 +87,8 @@ private:
 
 // The frosted underlay of a card: what lies behind it, blurred, in the card's
 // rounded shape. The painted items under `behind` (the backdrop and its
-// scenery) are painted again for the card's area, at a quarter of the size,
+// scenery), and the items there that paint themselves for it (PainterSource),
+// are painted again for the card's area, at a quarter of the size,
 // and blurred on the processor: the renderer keeps no offscreen copy of the
 // scene and no blur passes for it. Painted again when the card or the window
 // changes size, or `behind` changes.
