@@ -7,7 +7,9 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QOpenGLContext>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QResource>
@@ -59,7 +61,18 @@ void prepareApplication(QGuiApplication &app) {
 
 QQuickWindow *loadRoot(QQmlApplicationEngine &engine) {
     engine.addImportPath(QString::fromLatin1(qmlImportPath));
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vesk/App/VeskStudioApp.qml")));
+    const QUrl root(QStringLiteral("qrc:/qt/qml/Vesk/App/VeskStudioApp.qml"));
+    // The engine's loader thread reads the root and its imports (the
+    // controls, their style and their plugins) while this thread brings up
+    // the graphics driver, which the window's render loop asks for first
+    // (whether it may render on a thread of its own: answered once per
+    // process, by making a context). One after the other, the two were most
+    // of the time before the first frame. Only for OpenGL: elsewhere the
+    // window never loads that driver.
+    const QQmlComponent loadingAhead(&engine, root, QQmlComponent::Asynchronous);
+    if (QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL)
+        QOpenGLContext::supportsThreadedOpenGL();
+    engine.load(root);
     if (engine.rootObjects().isEmpty())
         return nullptr;
     return qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
