@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -112,19 +113,46 @@ bool formUsable(QQuickWindow *window) {
 } // namespace
 
 void probeStartup(QQuickWindow *window, std::optional<quint16> port) {
+    // Taken on the render thread, where each frame reaches the screen: the
+    // window's own thread may be busy when it hears of a frame (building
+    // what the frame's end lets it build), and its hearing late is not the
+    // frame coming late. Whether a frame holds the form is read while that
+    // thread waits for the frame's synchronisation.
+    struct Times {
+        std::atomic<qint64> firstFrame{0};
+        std::atomic<qint64> formFrame{0};
+        std::atomic<bool> formInFrame{false};
+    };
+    auto times = std::make_shared<Times>();
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [window, times] { times->formInFrame = formUsable(window); }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [times] {
+            const qint64 now = steadyNanoseconds();
+            qint64 unset = 0;
+            times->firstFrame.compare_exchange_strong(unset, now);
+            unset = 0;
+            if (times->formInFrame)
+                times->formFrame.compare_exchange_strong(unset, now);
+        },
+        Qt::DirectConnection);
+
     auto frames = std::make_shared<QMetaObject::Connection>();
-    // Queued, a frame can be reported more than once before the first report
-    // is handled: each time is told once.
     auto firstFrameTold = std::make_shared<bool>(false);
     auto done = std::make_shared<bool>(false);
     *frames = QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [window, frames, firstFrameTold, done, port] {
+        [window, frames, times, firstFrameTold, done, port] {
+            // Queued: several frames may have been swapped by now, and each
+            // report is made once.
             if (*done)
                 return;
             if (!*firstFrameTold) {
                 *firstFrameTold = true;
-                std::printf("vesk-probe first-frame-ns %lld\n", (long long)steadyNanoseconds());
+                std::printf("vesk-probe first-frame-ns %lld\n",
+                            (long long)times->firstFrame.load());
                 std::fflush(stdout);
             }
             if (port) {
@@ -144,11 +172,12 @@ void probeStartup(QQuickWindow *window, std::optional<quint16> port) {
                 });
                 return;
             }
-            if (!formUsable(window))
+            const qint64 formFrame = times->formFrame.load();
+            if (formFrame == 0)
                 return;
             *done = true;
             QObject::disconnect(*frames);
-            std::printf("vesk-probe form-usable-ns %lld\n", (long long)steadyNanoseconds());
+            std::printf("vesk-probe form-usable-ns %lld\n", (long long)formFrame);
             std::fflush(stdout);
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         },

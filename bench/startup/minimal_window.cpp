@@ -7,8 +7,10 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace {
 long long residentKiB() {
@@ -37,13 +39,23 @@ int main(int argc, char *argv[]) {
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
         return 1;
+    // The time is taken on the render thread as the frame reaches the
+    // screen, as the probe of vesk_studio takes it.
+    auto firstFrame = std::make_shared<std::atomic<long long>>(0);
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [] {
+        [firstFrame] {
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            std::printf(
-                "vesk-probe first-frame-ns %lld\n",
+            long long unset = 0;
+            firstFrame->compare_exchange_strong(
+                unset,
                 (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [firstFrame] {
+            std::printf("vesk-probe first-frame-ns %lld\n", firstFrame->load());
             std::printf("vesk-probe rss-kib %lld\n", residentKiB());
             std::fflush(stdout);
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
