@@ -7,6 +7,8 @@
 #include <QSslSocket>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #endif
 
@@ -15,6 +17,11 @@ namespace vesk {
 VeskClient::VeskClient(QTcpSocket *socket, QObject *parent)
     : QObject(parent), m_socket(socket), m_plainSocket(!qobject_cast<QSslSocket *>(socket)) {
     m_socket->setParent(nullptr);
+#ifdef Q_OS_UNIX
+    // Past this the client reads a plain connection's bytes itself.
+    if (m_plainSocket)
+        m_socket->setReadBufferSize(socketReadBytes);
+#endif
     QObject::connect(m_socket, &QIODevice::readyRead, this, &VeskClient::readAvailable);
     QObject::connect(m_socket, &QAbstractSocket::errorOccurred, this, &VeskClient::onSocketError);
     QObject::connect(m_socket, &QAbstractSocket::disconnected, this, [this] {
@@ -182,19 +189,75 @@ void VeskClient::readAvailable() {
     QPointer<VeskClient> self(this);
     ++m_inSocketSignal;
     ++m_readDepth;
-    // All that is buffered, in one piece: the socket then hands over its own
-    // read buffer, which the frames share, instead of a copy of it. Again
-    // until the socket is empty, as more may have come in while the answers
-    // were handed out.
-    bool open = true;
-    while (open && m_socket->bytesAvailable() > 0)
-        open = onData(m_socket->read(m_socket->bytesAvailable()));
+    // All that the socket buffered, in one piece: it then hands over its own
+    // read buffer, which the frames share, instead of a copy of it. When that
+    // reached the socket's limit, the rest is read from the descriptor. Again
+    // until both are empty, as more may have come in while the answers were
+    // handed out; the socket's bytes always go first, as they came first (it
+    // may have read while a resumed caller ran an event loop of its own).
+    bool more = false;
+    for (;;) {
+        QByteArray chunk;
+        if (const qint64 buffered = m_socket->bytesAvailable(); buffered > 0) {
+            const qint64 limit = m_socket->readBufferSize();
+            more = limit > 0 && buffered >= limit;
+            chunk = m_socket->read(buffered);
+        } else if (more) {
+            chunk = readDirectly(more);
+            if (!self)
+                return;
+        }
+        if (m_closed || chunk.isEmpty() || !onData(chunk))
+            break;
+    }
     if (!self)
         return;
     --m_readDepth;
     flushOutput(true);
     if (self)
         --m_inSocketSignal;
+}
+
+QByteArray VeskClient::readDirectly(bool &more) {
+    more = false;
+#ifdef Q_OS_UNIX
+    const qintptr descriptor = m_socket->socketDescriptor();
+    if (!m_plainSocket || descriptor < 0 || m_socket->state() != QAbstractSocket::ConnectedState)
+        return {};
+    int waiting = 0;
+    if (::ioctl(int(descriptor), FIONREAD, &waiting) != 0 || waiting <= 0)
+        return {};
+    const qsizetype wanted = std::min(qsizetype(waiting), directReadBytes);
+    // The frames cut from the buffer share it, and it is written again only
+    // once none of them is left; otherwise they keep it, and a new one is
+    // kept from now on. Memory freed with the frames of a read goes back to
+    // the system, and filling fresh pages for every read cost far more than
+    // the copy itself did.
+    if (!m_in.isDetached())
+        m_in = QByteArray(directReadBytes, Qt::Uninitialized);
+    m_in.resize(wanted);
+    ssize_t got = 0;
+    do {
+        got = ::recv(int(descriptor), m_in.data(), size_t(wanted), MSG_DONTWAIT);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        const int error = errno;
+        m_in.resize(0);
+        // The end of the stream stays for the socket to find and report;
+        // a failure is gone once read here, so it is reported as the socket
+        // would have.
+        if (got < 0 && error != EAGAIN && error != EWOULDBLOCK)
+            shutdown(error == ECONNRESET
+                         ? QStringLiteral("The server closed the connection.")
+                         : QStringLiteral("Connection error: %1").arg(qt_error_string(error)));
+        return {};
+    }
+    m_in.resize(qsizetype(got));
+    more = got == wanted && waiting > wanted;
+    return m_in;
+#else
+    return {};
+#endif
 }
 
 bool VeskClient::onData(const QByteArray &chunk) {
@@ -265,6 +328,7 @@ void VeskClient::shutdown(const QString &message) {
     // frame's worth of bytes, let go now rather than with the client.
     m_codec = FrameCodec();
     m_out = QByteArray();
+    m_in = QByteArray();
     emit closed(message);
 }
 

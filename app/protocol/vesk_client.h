@@ -94,6 +94,14 @@ private:
     // Output at least this large is handed to the socket whole rather than
     // copied.
     static constexpr qsizetype outputFlushBytes = 16 * 1024;
+    // On a plain connection the socket buffers at most this much per
+    // notification, in a block of its own; whatever else has arrived is read
+    // straight from the descriptor into a buffer the client keeps (see
+    // readDirectly). Small answers take the socket's path alone.
+    static constexpr qint64 socketReadBytes = 64 * 1024;
+    // The most read from the descriptor at once, and the size of the kept
+    // buffer.
+    static constexpr qsizetype directReadBytes = 1024 * 1024;
 
     template <typename WritePayload>
     Pending<Frame> send(quint16 opcode, WritePayload &&writePayload);
@@ -109,6 +117,11 @@ private:
     // Sends what callers asked for during a read still in progress, when
     // an event loop nested in it starts a round.
     void flushDuringRead();
+    // Reads what the system holds for a plain connection into the kept
+    // buffer, once no frame shares it any more (otherwise into a new one);
+    // empty when nothing was there. `more` tells whether the system may hold
+    // more still. A failed read ends the connection as the socket would.
+    QByteArray readDirectly(bool &more);
     // Cuts the frames out of a received chunk; false when the client closed
     // or went away meanwhile.
     bool onData(const QByteArray &chunk);
@@ -121,6 +134,8 @@ private:
     bool m_plainSocket;
     FrameCodec m_codec;
     QByteArray m_out;
+    // Read into by readDirectly; the frames cut from it share it.
+    QByteArray m_in;
     std::deque<Pending<Frame>> m_pending;
     Pending<bool> m_closedFuture;
     QString m_banner;

@@ -33,6 +33,13 @@ QByteArray payloadOf(const std::shared_ptr<Outcome<Frame>> &o) {
     return o->value ? o->value->payload().toByteArray() : QByteArray("<none>");
 }
 
+// The payload of reply i: its number, then `fill` up to `size` bytes.
+QByteArray numbered(int i, int size, char fill) {
+    QByteArray payload = QByteArray::number(i);
+    payload += QByteArray(size - payload.size(), fill);
+    return payload;
+}
+
 } // namespace
 
 class ClientTest : public QObject {
@@ -118,6 +125,96 @@ private slots:
         QTRY_VERIFY(a->done);
         QCOMPARE(payloadOf(a), QByteArray("AAAAAAAAAAAA"));
     }
+
+    // A burst far larger than one read of the socket: its replies arrive
+    // whole and in order, and those of a first burst, still held by their
+    // callers, keep their bytes while a second one is read behind them.
+    void aHeldBurstKeepsItsBytesWhileTheNextIsRead_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("size");
+        QTest::newRow("many small replies") << 20000 << 16;
+        QTest::newRow("replies cut across several reads") << 24 << 100000;
+        QTest::newRow("one reply larger than a read") << 1 << 3 * 1024 * 1024;
+    }
+
+    void aHeldBurstKeepsItsBytesWhileTheNextIsRead() {
+        QFETCH(int, count);
+        QFETCH(int, size);
+        Connected c;
+        std::vector<std::shared_ptr<Outcome<Frame>>> replies;
+        for (int i = 0; i < 2 * count; ++i)
+            replies.push_back(c.call());
+        QVERIFY(c.peer.waitForRequests(2 * count));
+        for (const char fill : {'A', 'B'}) {
+            const int first = fill == 'A' ? 0 : count;
+            QByteArray burst;
+            for (int i = first; i < first + count; ++i)
+                burst += frame(0, numbered(i, size, fill));
+            c.peer.send(burst);
+            QTRY_VERIFY_WITH_TIMEOUT(replies[size_t(first + count - 1)]->done, 30000);
+        }
+        for (int i = 0; i < 2 * count; ++i) {
+            const QByteArray expected = numbered(i, size, i < count ? 'A' : 'B');
+            QVERIFY2(payloadOf(replies[size_t(i)]) == expected, qPrintable(QString::number(i)));
+        }
+        QCOMPARE(c.client->bufferedBytes(), 0);
+        QVERIFY(!c.client->isClosed());
+    }
+
+    // The server hangs up right behind a long burst: every reply in it
+    // arrives, and only the request after them fails.
+    void aHangUpBehindALongBurstKeepsItsReplies() {
+        Connected c;
+        const int count = 20000;
+        std::vector<std::shared_ptr<Outcome<Frame>>> replies;
+        for (int i = 0; i <= count; ++i)
+            replies.push_back(c.call());
+        QVERIFY(c.peer.waitForRequests(count + 1));
+        QByteArray burst;
+        for (int i = 0; i < count; ++i)
+            burst += frame(0, numbered(i, 16, 'A'));
+        c.peer.send(burst);
+        c.peer.hangUp();
+        QTRY_VERIFY_WITH_TIMEOUT(replies.back()->done, 30000);
+        for (int i = 0; i < count; ++i)
+            QVERIFY2(payloadOf(replies[size_t(i)]) == numbered(i, 16, 'A'),
+                     qPrintable(QString::number(i)));
+        QCOMPARE(replies.back()->failure, QStringLiteral("The server closed the connection."));
+        QCOMPARE(c.client->closeReason(), QStringLiteral("The server closed the connection."));
+    }
+
+#ifdef Q_OS_UNIX
+    // The server resets the connection in the middle of a long burst: what
+    // was read before is answered in order, everything after fails with the
+    // end of the connection, and nothing is answered after a failure.
+    void aResetInALongBurstFailsTheRestInOrder() {
+        Connected c;
+        const int count = 20000;
+        std::vector<std::shared_ptr<Outcome<Frame>>> replies;
+        for (int i = 0; i < count; ++i)
+            replies.push_back(c.call());
+        QVERIFY(c.peer.waitForRequests(count));
+        QByteArray burst;
+        for (int i = 0; i < count; ++i)
+            burst += frame(0, numbered(i, 16, 'A'));
+        c.peer.send(burst);
+        c.peer.resetConnection();
+        QTRY_VERIFY_WITH_TIMEOUT(replies.back()->done, 30000);
+        bool failed = false;
+        for (int i = 0; i < count; ++i) {
+            const auto &reply = *replies[size_t(i)];
+            if (reply.value) {
+                QVERIFY2(!failed, qPrintable(QString::number(i)));
+                QVERIFY2(payloadOf(replies[size_t(i)]) == numbered(i, 16, 'A'),
+                         qPrintable(QString::number(i)));
+            } else {
+                failed = true;
+                QCOMPARE(reply.failure, QStringLiteral("The server closed the connection."));
+            }
+        }
+        QCOMPARE(c.client->closeReason(), QStringLiteral("The server closed the connection."));
+    }
+#endif
 
     void responseWithNobodyWaitingIsDropped() {
         Connected c;

@@ -17,6 +17,10 @@
 #include <QTcpServer>
 #include <QtEndian>
 
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
+
 namespace vesk::test {
 
 inline QByteArray frame(quint16 status, QByteArrayView payload) {
@@ -62,6 +66,16 @@ public:
     }
     void reply(quint16 status, QByteArrayView payload) { send(frame(status, payload)); }
     void hangUp() { m_socket->disconnectFromHost(); }
+#ifdef Q_OS_UNIX
+    // Ends the connection with a reset rather than an orderly close: what was
+    // written and not yet sent is dropped, and the client's next read fails.
+    void resetConnection() {
+        const linger abrupt{1, 0};
+        ::setsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abrupt,
+                     sizeof abrupt);
+        m_socket->abort();
+    }
+#endif
 
     // Answers the hello (and an authentication frame, when sent) on its own.
     void answerHello(QByteArray banner = "VazaRI 2.1.0 (test)\nversion=2.1.0") {
