@@ -119,7 +119,8 @@ private slots:
 
         peer.reply(0, "Not a database at all");
         QTRY_VERIFY(!w.form()->busy());
-        QVERIFY(w.shows("errorNotice"));
+        // The notice fades in from nothing.
+        QTRY_VERIFY(w.shows("errorNotice"));
         QCOMPARE(w.textOf("errorNotice"),
                  QStringLiteral("127.0.0.1:%1 is not a VazaRI server.").arg(peer.port()));
         QVERIFY(w.item("hostField")->isEnabled());
