@@ -40,6 +40,14 @@ QByteArray numbered(int i, int size, char fill) {
     return payload;
 }
 
+// Replies first to first + count - 1 as frames in one piece, numbered.
+QByteArray burstOf(int first, int count, int size, char fill) {
+    QByteArray burst;
+    for (int i = first; i < first + count; ++i)
+        burst += frame(0, numbered(i, size, fill));
+    return burst;
+}
+
 } // namespace
 
 class ClientTest : public QObject {
@@ -147,10 +155,7 @@ private slots:
         QVERIFY(c.peer.waitForRequests(2 * count));
         for (const char fill : {'A', 'B'}) {
             const int first = fill == 'A' ? 0 : count;
-            QByteArray burst;
-            for (int i = first; i < first + count; ++i)
-                burst += frame(0, numbered(i, size, fill));
-            c.peer.send(burst);
+            c.peer.send(burstOf(first, count, size, fill));
             QTRY_VERIFY_WITH_TIMEOUT(replies[size_t(first + count - 1)]->done, 30000);
         }
         for (int i = 0; i < 2 * count; ++i) {
@@ -170,10 +175,7 @@ private slots:
         for (int i = 0; i <= count; ++i)
             replies.push_back(c.call());
         QVERIFY(c.peer.waitForRequests(count + 1));
-        QByteArray burst;
-        for (int i = 0; i < count; ++i)
-            burst += frame(0, numbered(i, 16, 'A'));
-        c.peer.send(burst);
+        c.peer.send(burstOf(0, count, 16, 'A'));
         c.peer.hangUp();
         QTRY_VERIFY_WITH_TIMEOUT(replies.back()->done, 30000);
         for (int i = 0; i < count; ++i)
@@ -194,10 +196,7 @@ private slots:
         for (int i = 0; i < count; ++i)
             replies.push_back(c.call());
         QVERIFY(c.peer.waitForRequests(count));
-        QByteArray burst;
-        for (int i = 0; i < count; ++i)
-            burst += frame(0, numbered(i, 16, 'A'));
-        c.peer.send(burst);
+        c.peer.send(burstOf(0, count, 16, 'A'));
         c.peer.resetConnection();
         QTRY_VERIFY_WITH_TIMEOUT(replies.back()->done, 30000);
         bool failed = false;
