@@ -100,5 +100,3 @@ qt_add_resources(vesk_app vesk_fonts
   OPTIONS --no-compress
   FILES ${vesk_font_resources})
 
-# The connect screen's gradient headline comes from Qt5Compat.GraphicalEffects,
-# loaded from the system at run time (qml6-module-qt5compat-graphicaleffects).

@@ -5,7 +5,13 @@
 #include "screens/server_fixture.h"
 #include "state/saved_connections.h"
 #include "state/trusted_servers.h"
+#include "support/accessibility_walker.h"
 #include "support/scripted_peer.h"
+#include "theme.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -224,6 +230,52 @@ private slots:
         w.window()->resize(900, 800);
         QTRY_VERIFY(!w.shows("brandPanel"));
         QTRY_COMPARE(w.item("connectCard")->width(), 400.0 + 72);
+    }
+
+    // The headline's colour runs from the brand's white on the left to its
+    // blue on the right, each strip of it the same text in one colour; a
+    // screen reader hears it once, from the headline itself.
+    void theHeadlineRunsFromWhiteToBlueAndIsReadOnce() {
+        AppWindow w;
+        QTRY_VERIFY(w.shows("brandPanel"));
+        QList<QQuickItem *> strips;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("headlineStrip"))
+                strips << item;
+            for (QQuickItem *child : item->childItems())
+                collect(child);
+        };
+        collect(w.item("brandPanel"));
+        std::sort(strips.begin(), strips.end(),
+                  [](QQuickItem *a, QQuickItem *b) { return a->x() < b->x(); });
+        QVERIFY2(strips.size() > 20, qPrintable(QString::number(strips.size())));
+        // Each strip has the colour at its middle: the first is all but white.
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+                   std::abs(a.blue() - b.blue()) <= 3;
+        };
+        QVERIFY(near(strips.first()->property("color").value<QColor>(),
+                     QColor::fromRgba(palette::brandTitleTop)));
+        QCOMPARE(strips.last()->property("color").value<QColor>(),
+                 QColor::fromRgba(palette::brandTitleBottom));
+        qreal reached = 0;
+        for (QQuickItem *strip : strips) {
+            QCOMPARE(strip->x(), reached);
+            reached = strip->x() + strip->width();
+            QCOMPARE(strip->childItems().size(), 1);
+            QQuickItem *text = strip->childItems().first();
+            QCOMPARE(text->property("text").toString(),
+                     QStringLiteral("Your databases,\nclear at a glance."));
+            QVERIFY(text->isVisible());
+            QVERIFY(walker::ignored(text));
+        }
+        QQuickItem *headline = strips.first()->parentItem();
+        QCOMPARE(reached, headline->width());
+        QAccessibleInterface *read = walker::exposed(headline);
+        QVERIFY(read);
+        QCOMPARE(read->role(), QAccessible::StaticText);
+        QCOMPARE(read->text(QAccessible::Name),
+                 QStringLiteral("Your databases,\nclear at a glance."));
     }
 
     // The card is built once the window's first frame is on screen; a window

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Vesk.App
 
 // The left side of the connect screen on wide windows: the brand, the promise
@@ -71,6 +70,7 @@ Item {
             Accessible.role: Accessible.StaticText
             Accessible.name: headlineText.text
             Step { target: headline; delay: 80 }
+            // Lays the headline out; the strips below draw it.
             VeskText {
                 id: headlineText
                 width: parent.width
@@ -78,18 +78,43 @@ Item {
                 font: VeskTheme.font(38, Font.Bold, -1.0)
                 lineHeightMode: Text.FixedHeight
                 lineHeight: 38 * 1.15
-                color: "white"
                 visible: false
             }
-            LinearGradient {
-                anchors.fill: headlineText
-                source: headlineText
-                start: Qt.point(0, 0)
-                end: Qt.point(headlineText.contentWidth, 0)
-                gradient: Gradient {
-                    GradientStop { position: 0; color: VeskColors.brandTitleTop }
-                    GradientStop { position: 0.55; color: VeskColors.brandTitleMiddle }
-                    GradientStop { position: 1; color: VeskColors.brandTitleBottom }
+            // Its colour runs from left to right across the longer line.
+            Repeater {
+                model: GradientStrips {
+                    length: headlineText.contentWidth
+                    extent: headlineText.width
+                    colors: [VeskColors.brandTitleTop, VeskColors.brandTitleMiddle, VeskColors.brandTitleBottom]
+                    positions: [0, 0.55, 1]
+                }
+                delegate: Item {
+                    id: strip
+                    objectName: "headlineStrip"
+                    required property real offset
+                    required property real span
+                    required property color color
+                    x: offset
+                    width: span
+                    height: headlineText.height
+                    clip: true
+                    Text {
+                        x: -strip.x
+                        width: headlineText.width
+                        text: headlineText.text
+                        font: headlineText.font
+                        lineHeightMode: headlineText.lineHeightMode
+                        lineHeight: headlineText.lineHeight
+                        color: strip.color
+                        // Grey antialiasing, as the headline always had: a
+                        // styled text never takes the screen's subpixel
+                        // antialiasing, and a transparent raised copy adds
+                        // nothing to it.
+                        style: Text.Raised
+                        styleColor: "transparent"
+                        // The headline item above reads it once.
+                        Accessible.ignored: true
+                    }
                 }
             }
         }
