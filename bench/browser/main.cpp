@@ -165,6 +165,12 @@ QQuickItem *create(QQmlEngine &engine, QQuickWindow &window, const QByteArray &q
                    const QVariantMap &properties) {
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport Vesk.App\n" + qml, QUrl());
+    // Qt 6.4 dereferences a component that failed to compile when it is
+    // created with initial properties: the error is told here instead.
+    if (!component.isReady()) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(component.errorString()));
+        std::exit(2);
+    }
     QObject *object = component.createWithInitialProperties(properties);
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
@@ -220,7 +226,9 @@ Figures benchScan(QQmlEngine &engine, QQuickWindow &window, int rounds) {
     Figures f;
     const QByteArray reply = scanReply();
     QStringList texts;
-    for (const bj::value &row : json::parseObject(reply).at("keys").as_array())
+    // Named: a range over a member of a temporary outlives the temporary.
+    const bj::object parsed = json::parseObject(reply);
+    for (const bj::value &row : parsed.at("keys").as_array())
         texts << json::toQString(row.at("key").as_string());
     for (int r = 0; r < rounds; ++r) {
         QStringListModel model;
@@ -304,6 +312,7 @@ int main(int argc, char *argv[]) {
     const int rounds = std::max(1, parser.value(roundsOption).toInt());
 
     QQmlApplicationEngine engine;
+    engine.addImportPath(QString::fromLatin1(qmlImportPath));
     QQuickWindow window;
     window.resize(1360, 840);
     window.show();
