@@ -150,6 +150,33 @@ struct Peer {
                                            QStringLiteral("vesk"), {}, false, std::nullopt, {});
         session = std::make_unique<Session>(vesk::waitFor(std::move(connect)),
                                             QStringLiteral("127.0.0.1"), peer.port());
+        load();
+    }
+    // Loads the session as the program does before any screen is shown: an
+    // editor inside the default workspace, so the detail can save. The
+    // session's first health check is answered too, so afterwards only the
+    // screens' own requests reach the peer.
+    void load() {
+        auto loading = session->load();
+        const auto loaded = [&] {
+            return loading.isReady() && session->client()->pendingCount() == 0;
+        };
+        for (;;) {
+            await([&] { return loaded() || peer.requests().size() > answered; },
+                  "the session's load");
+            if (peer.requests().size() == answered)
+                break;
+            const QByteArray asked = peer.requests().at(answered).payload;
+            ++answered;
+            if (asked.contains("\"whoami\""))
+                peer.reply(0, R"({"user": "vesk", "role": "editor", "workspace": "default",
+                                  "can_write": true})");
+            else if (asked.contains("\"workspaces\""))
+                peer.reply(0, R"({"workspaces": [{"name": "default", "access": "write"}]})");
+            else
+                peer.reply(0, "{}");
+        }
+        vesk::waitFor(std::move(loading));
     }
     // Waits for the next request and answers it.
     bool answer(const QByteArray &reply) {
