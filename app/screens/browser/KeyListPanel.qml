@@ -108,6 +108,7 @@ Panel {
                 model: panel.browser.keys
                 // Fixed rows: only those in view are built.
                 reuseItems: true
+                cacheBuffer: 0
                 boundsBehavior: Flickable.StopAtBounds
                 activeFocusOnTab: true
                 keyNavigationEnabled: false

@@ -100,13 +100,18 @@ ItemDelegate {
             color: VeskColors.textPrimary
             elide: Text.ElideRight
         }
-        Countdown {
-            visible: row.expires
-            ttl: row.ttl
-            loadedAt: row.loadedAt
-            prefix: ""
-            fontSize: 11.5
-            onExpired: row.expired()
+        // Built only for a key that expires: most keys do not, and each
+        // countdown holds its own state, texts and measure.
+        Loader {
+            active: row.expires
+            visible: active
+            sourceComponent: Countdown {
+                ttl: row.ttl
+                loadedAt: row.loadedAt
+                prefix: ""
+                fontSize: 11.5
+                onExpired: row.expired()
+            }
         }
         Text {
             Layout.rightMargin: 14

@@ -51,6 +51,8 @@ Item {
         borderColor: VeskColors.alpha(VeskColors.accent, 0.28)
         borderWidth: 1
         opacity: item.selected ? 1 : 0
+        // Painted into a texture of its own: hidden entries paint none.
+        visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
     }
     Rectangle {
