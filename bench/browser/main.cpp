@@ -39,6 +39,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -148,8 +149,11 @@ struct Peer {
         peer.answerHello();
         auto connect = VeskClient::connect(QStringLiteral("127.0.0.1"), peer.port(),
                                            QStringLiteral("vesk"), {}, false, std::nullopt, {});
-        session = std::make_unique<Session>(vesk::waitFor(std::move(connect)),
-                                            QStringLiteral("127.0.0.1"), peer.port());
+        // The health check an hour away: one arriving in the middle of a
+        // measure would take the answer meant for the screen.
+        session = std::make_unique<Session>(
+            vesk::waitFor(std::move(connect)), QStringLiteral("127.0.0.1"), peer.port(),
+            SessionTimings{std::chrono::hours(1), std::chrono::milliseconds(250)});
         load();
     }
     // Loads the session as the program does before any screen is shown: an
