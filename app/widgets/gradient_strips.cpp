@@ -26,43 +26,31 @@ QColor mix(const QColor &from, const QColor &to, qreal f) {
 
 GradientStrips::GradientStrips(QObject *parent) : RowListModel<GradientStrip>(parent) {}
 
-void GradientStrips::setLength(qreal length) {
-    length = sanePixels(length);
-    if (qFuzzyCompare(m_length + 1, length + 1))
+template <typename T> void GradientStrips::change(T &field, const T &value) {
+    if (field == value)
         return;
-    m_length = length;
+    field = value;
     rebuild();
+}
+
+void GradientStrips::setLength(qreal length) {
+    change(m_length, sanePixels(length));
 }
 
 void GradientStrips::setExtent(qreal extent) {
-    extent = sanePixels(extent);
-    if (qFuzzyCompare(m_extent + 1, extent + 1))
-        return;
-    m_extent = extent;
-    rebuild();
+    change(m_extent, sanePixels(extent));
 }
 
 void GradientStrips::setStripWidth(qreal width) {
-    if (!std::isfinite(width) || width < 1)
-        width = 1;
-    if (qFuzzyCompare(m_stripWidth, width))
-        return;
-    m_stripWidth = width;
-    rebuild();
+    change(m_stripWidth, std::isfinite(width) && width >= 1 ? width : 1.0);
 }
 
 void GradientStrips::setColors(const QList<QColor> &colors) {
-    if (m_colors == colors)
-        return;
-    m_colors = colors;
-    rebuild();
+    change(m_colors, colors);
 }
 
 void GradientStrips::setPositions(const QList<qreal> &positions) {
-    if (m_positions == positions)
-        return;
-    m_positions = positions;
-    rebuild();
+    change(m_positions, positions);
 }
 
 QColor GradientStrips::colorAt(const QList<QColor> &colors, const QList<qreal> &positions,

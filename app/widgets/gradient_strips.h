@@ -69,6 +69,7 @@ protected:
     QVariant roleData(const GradientStrip &strip, int role) const override;
 
 private:
+    template <typename T> void change(T &field, const T &value);
     void rebuild();
 
     qreal m_length = 0;
