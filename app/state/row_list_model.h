@@ -114,7 +114,13 @@ private:
             last = first - 1;
         }
         // 2. Walk the new order: a row already in place is updated when it
-        //    changed, one further down moves up, a new one is inserted.
+        //    changed, one further down moves up, new ones are inserted, a
+        //    run of them at once (a view lays out and announces each
+        //    insertion: a first load of hundreds of rows is one).
+        QSet<QString> shown;
+        shown.reserve(m_rows.size());
+        for (const Row &row : std::as_const(m_rows))
+            shown.insert(keyOf(row));
         for (int i = 0; i < int(next.size()); ++i) {
             const QString key = keyOf(next.at(i));
             if (i < int(m_rows.size()) && keyOf(m_rows.at(i)) == key) {
@@ -132,9 +138,15 @@ private:
                 }
             }
             if (from < 0) {
-                beginInsertRows(QModelIndex(), i, i);
-                m_rows.insert(i, next.at(i));
+                int end = i + 1;
+                while (end < int(next.size()) && !shown.contains(keyOf(next.at(end))))
+                    ++end;
+                beginInsertRows(QModelIndex(), i, end - 1);
+                m_rows.reserve(m_rows.size() + (end - i));
+                for (int k = i; k < end; ++k)
+                    m_rows.insert(k, std::move(next[k]));
                 endInsertRows();
+                i = end - 1;
                 continue;
             }
             beginMoveRows(QModelIndex(), from, from, QModelIndex(), i);

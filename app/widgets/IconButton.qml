@@ -35,7 +35,12 @@ ToolButton {
 
     onPressed: tipDismissed = true
     onClicked: tipDismissed = true
-    onHoveredChanged: if (!hovered && !activeFocus) tipDismissed = false
+    onHoveredChanged: {
+        if (hovered)
+            tipWanted = true
+        else if (!activeFocus)
+            tipDismissed = false
+    }
     onActiveFocusChanged: if (!activeFocus && !hovered) tipDismissed = false
 
     contentItem: Icon {
@@ -52,9 +57,17 @@ ToolButton {
         target: button
         anchors.margins: -1
     }
-    VeskToolTip {
-        objectName: "tooltip"
-        visible: button.tip !== "" && (button.hovered || button.visualFocus) && !button.tipDismissed
-        text: button.tipText
+    // Built when first wanted: a list of cards holds hundreds of these
+    // buttons, and few of them are ever pointed at.
+    property bool tipWanted: false
+    onVisualFocusChanged: if (visualFocus) tipWanted = true
+    Loader {
+        active: button.tipWanted
+        sourceComponent: VeskToolTip {
+            objectName: "tooltip"
+            parent: button
+            visible: button.tip !== "" && (button.hovered || button.visualFocus) && !button.tipDismissed
+            text: button.tipText
+        }
     }
 }

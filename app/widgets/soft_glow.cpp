@@ -1,7 +1,10 @@
 #include "soft_glow.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGRendererInterface>
 #include <QSGTexture>
 
 #include <algorithm>
@@ -55,6 +58,70 @@ Axis axis(qreal length, double falloff) {
     for (int i = 0; i < texels; ++i)
         result.strength[i] = smoothStep(falloff, std::min(i + 0.5, length - i - 0.5));
     return result;
+}
+
+// The picture of one glow, premultiplied: strengthened near the edges by the
+// spread, then squared, as the effect does.
+QImage paintGlow(const Axis &across, const Axis &down, double spread, const QColor &color) {
+    const double low = spread / 2;
+    const double high = 1.0 - low;
+    const QColor rgb = color.toRgb();
+    const double red = rgb.redF();
+    const double green = rgb.greenF();
+    const double blue = rgb.blueF();
+    const double opacity = rgb.alphaF();
+    QImage image(int(across.strength.size()), int(down.strength.size()),
+                 QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const double alpha = across.strength[x] * down.strength[y];
+            const double lifted = high > low ? std::clamp((alpha - low) / (high - low), 0.0, 1.0)
+                                             : (alpha >= low ? 1.0 : 0.0);
+            const double weight = lifted * lifted * opacity;
+            line[x] = qRgba(qRound(red * weight * 255), qRound(green * weight * 255),
+                            qRound(blue * weight * 255), qRound(weight * 255));
+        }
+    }
+    return image;
+}
+
+// What a glow's picture depends on. A stretched axis is the same whatever
+// the item's length, so panels of one width and any height share a picture.
+struct GlowKey {
+    double lengthX; // the painted width, or -1 when stretched
+    double lengthY;
+    double falloff;
+    double spread;
+    QRgba64 color;
+    bool operator==(const GlowKey &) const = default;
+};
+
+size_t qHash(const GlowKey &key, size_t seed = 0) {
+    return qHashMulti(seed, key.lengthX, key.lengthY, key.falloff, key.spread, quint64(key.color));
+}
+
+// Pictures computed so far. Every panel of a list draws the same shadow, and
+// each paint of an item asks again (a resize, a colour change): computing
+// it is a loop over every texel, shared it is a lookup. Paints run on the
+// render threads of all windows, hence the lock; a handful of sizes and
+// colours is all a run uses, so the cache starts afresh when it grows past
+// that.
+QImage glowImage(const Axis &across, const Axis &down, qreal width, qreal height, double falloff,
+                 double spread, const QColor &color) {
+    static QMutex lock;
+    static QHash<GlowKey, QImage> cache;
+    constexpr qsizetype most = 32;
+    const GlowKey key{across.stretched ? -1 : width, down.stretched ? -1 : height, falloff, spread,
+                      color.rgba64()};
+    const QMutexLocker locked(&lock);
+    if (const auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+    if (cache.size() >= most)
+        cache.clear();
+    QImage image = paintGlow(across, down, spread, color);
+    cache.insert(key, image);
+    return image;
 }
 
 // The texture shared by the pieces of one glow.
@@ -118,24 +185,8 @@ SoftGlow::Patch SoftGlow::patch(const QSizeF &size, qreal glowRadius, qreal spre
     result.stretchX = across.stretched;
     result.stretchY = down.stretched;
 
-    // Strengthened near the edges by the spread, then squared, as the
-    // effect does.
-    const double low = spread / 2;
-    const double high = 1.0 - low;
-    const QColor rgb = color.toRgb();
-    result.image = QImage(int(across.strength.size()), int(down.strength.size()),
-                          QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < result.image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(result.image.scanLine(y));
-        for (int x = 0; x < result.image.width(); ++x) {
-            const double alpha = across.strength[x] * down.strength[y];
-            const double lifted = high > low ? std::clamp((alpha - low) / (high - low), 0.0, 1.0)
-                                             : (alpha >= low ? 1.0 : 0.0);
-            const double weight = lifted * lifted * rgb.alphaF();
-            line[x] = qRgba(qRound(rgb.redF() * weight * 255), qRound(rgb.greenF() * weight * 255),
-                            qRound(rgb.blueF() * weight * 255), qRound(weight * 255));
-        }
-    }
+    result.image =
+        glowImage(across, down, result.area.width(), result.area.height(), falloff, spread, color);
     return result;
 }
 
@@ -183,15 +234,24 @@ QSGNode *SoftGlow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
     const auto columns = spans(glow.area.width(), glow.cornerX, glow.stretchX, glow.image.width());
     const auto rows = spans(glow.area.height(), glow.cornerY, glow.stretchY, glow.image.height());
 
+    // A stretched piece samples nothing but equal texels along its stretch
+    // and maps texel to pixel across it, so smoothing changes none of its
+    // pixels. The software renderer would still smooth it the slow way, pixel
+    // by pixel over most of the panel's area (in a list of panels, most of
+    // the time of a frame); it copies it plainly instead.
+    const bool software =
+        window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
     QSGNode *piece = node->firstChild();
-    for (const auto &row : rows) {
-        for (const auto &column : columns) {
+    for (int r = 0; r < int(rows.size()); ++r) {
+        for (int c = 0; c < int(columns.size()); ++c) {
+            const auto &row = rows[r];
+            const auto &column = columns[c];
+            const bool stretched = (glow.stretchX && c == 1) || (glow.stretchY && r == 1);
             auto *image = static_cast<QSGImageNode *>(piece);
             const bool added = !image;
-            if (added) {
+            if (added)
                 image = window()->createImageNode();
-                image->setFiltering(QSGTexture::Linear);
-            }
+            image->setFiltering(software && stretched ? QSGTexture::Nearest : QSGTexture::Linear);
             image->setTexture(node->texture.get());
             image->setRect(QRectF(column.from - around, row.from - around, column.to - column.from,
                                   row.to - row.from));

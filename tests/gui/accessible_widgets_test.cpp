@@ -265,9 +265,11 @@ private slots:
     void theTooltipHidesWhenItsButtonIsPressed() {
         Scene s(controls);
         QQuickItem *eye = s.item("eye");
-        QObject *tip = named(eye, "tooltip");
-        QVERIFY(tip);
+        // The tooltip is built once the button is first pointed at or
+        // focused.
         eye->forceActiveFocus(Qt::TabFocusReason);
+        QObject *tip = nullptr;
+        QTRY_VERIFY((tip = named(eye, "tooltip")));
         QTRY_VERIFY(tip->property("visible").toBool());
         QTest::keyClick(s.window(), Qt::Key_Space);
         QTRY_VERIFY(!tip->property("visible").toBool());

@@ -5,6 +5,7 @@
 
 #include "main.h"
 #include "support/mounted_qml.h"
+#include "widgets/soft_glow.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -118,6 +119,41 @@ private slots:
         QVERIFY2(
             differing == 0,
             qPrintable(QStringLiteral("%1 pixels differ, first %2").arg(differing).arg(first)));
+    }
+
+    // Every panel of a list asks for its glow's picture on each paint: the
+    // same size and colour get the picture already made, and any change that
+    // shows gets a new one.
+    void sharesOnePictureForTheSameLooks_data() {
+        QTest::addColumn<QSizeF>("otherSize");
+        QTest::addColumn<QColor>("otherColor");
+        QTest::addColumn<double>("otherSpread");
+        QTest::addColumn<bool>("shared");
+        const QColor shadow(0, 0, 0, 120);
+        QTest::newRow("the same size and colour") << QSizeF(300, 200) << shadow << 0.1 << true;
+        // Between its corners the picture is one flat line, stretched.
+        QTest::newRow("a taller panel, stretched between the same corners")
+            << QSizeF(300, 260) << shadow << 0.1 << true;
+        QTest::newRow("another colour") << QSizeF(300, 200) << QColor(0, 0, 0, 90) << 0.1 << false;
+        QTest::newRow("another spread") << QSizeF(300, 200) << shadow << 0.3 << false;
+        QTest::newRow("a width too small to stretch") << QSizeF(20, 200) << shadow << 0.1 << false;
+    }
+    void sharesOnePictureForTheSameLooks() {
+        QFETCH(QSizeF, otherSize);
+        QFETCH(QColor, otherColor);
+        QFETCH(double, otherSpread);
+        QFETCH(bool, shared);
+        const QColor shadow(0, 0, 0, 120);
+        const SoftGlow::Patch first = SoftGlow::patch(QSizeF(300, 200), 14, 0.1, 28, shadow);
+        const SoftGlow::Patch second = SoftGlow::patch(otherSize, 14, otherSpread, 28, otherColor);
+        QVERIFY(!first.image.isNull() && !second.image.isNull());
+        QCOMPARE(second.image.cacheKey() == first.image.cacheKey(), shared);
+        // A shared picture is the one that would have been made: the same
+        // size twice (the cache may have started afresh in between) paints
+        // the same texels.
+        QCOMPARE(SoftGlow::patch(otherSize, 14, otherSpread, 28, otherColor).image, second.image);
+        if (!shared)
+            QVERIFY(second.image != first.image);
     }
 
     void fadesWithItsOpacity() {

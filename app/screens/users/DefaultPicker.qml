@@ -58,16 +58,39 @@ RowLayout {
                 color: VeskColors.textMuted
             }
         }
-        VeskToolTip {
-            visible: button.hovered || button.visualFocus
-            text: "Where this account lands at login"
+        // Built when first wanted: a list holds hundreds of pickers, and few
+        // of them are ever pointed at.
+        property bool tipWanted: false
+        onHoveredChanged: if (hovered) tipWanted = true
+        onVisualFocusChanged: if (visualFocus) tipWanted = true
+        Loader {
+            active: button.tipWanted
+            sourceComponent: VeskToolTip {
+                parent: button
+                visible: button.hovered || button.visualFocus
+                text: "Where this account lands at login"
+            }
         }
-        onClicked: menu.open()
-        Keys.onReturnPressed: menu.open()
-        Keys.onEnterPressed: menu.open()
+        onClicked: openMenu()
+        Keys.onReturnPressed: openMenu()
+        Keys.onEnterPressed: openMenu()
+        function openMenu() {
+            menuLoader.active = true
+            menuLoader.item.open()
+        }
 
+        // The menu too, when first opened; it stays for the next time.
+        Loader {
+            id: menuLoader
+            active: false
+            sourceComponent: menuComponent
+        }
+    }
+    Component {
+        id: menuComponent
         Popup {
             id: menu
+            parent: button
             y: button.height + 4
             padding: 6
             focus: true

@@ -43,18 +43,38 @@ AbstractButton {
             color: VeskColors.textMuted
         }
     }
-    VeskToolTip {
-        visible: picker.hovered || picker.visualFocus
-        text: picker.enabled ? "Change role" : "This role cannot be changed"
+    // Built when first wanted: a list holds hundreds of pickers, and few of
+    // them are ever pointed at.
+    property bool tipWanted: false
+    onHoveredChanged: if (hovered) tipWanted = true
+    onVisualFocusChanged: if (visualFocus) tipWanted = true
+    Loader {
+        active: picker.tipWanted
+        sourceComponent: VeskToolTip {
+            parent: picker
+            visible: picker.hovered || picker.visualFocus
+            text: picker.enabled ? "Change role" : "This role cannot be changed"
+        }
     }
-    onClicked: if (enabled) menu.open()
-    Keys.onReturnPressed: if (enabled) menu.open()
-    Keys.onEnterPressed: if (enabled) menu.open()
+    onClicked: openMenu()
+    Keys.onReturnPressed: openMenu()
+    Keys.onEnterPressed: openMenu()
 
-    RoleMenu {
+    function openMenu() {
+        if (!enabled)
+            return
+        menu.active = true
+        menu.item.open()
+    }
+    // The menu too, when first opened; it stays for the next time.
+    Loader {
         id: menu
-        y: picker.height + 4
-        roles: picker.roles
-        onChosen: (role) => picker.changed(role)
+        active: false
+        sourceComponent: RoleMenu {
+            parent: picker
+            y: picker.height + 4
+            roles: picker.roles
+            onChosen: (role) => picker.changed(role)
+        }
     }
 }

@@ -88,13 +88,26 @@ Panel {
                     color: VeskColors.textPrimary
                     font: VeskTheme.font(15, Font.DemiBold)
                 }
-                Tag { visible: card.own; label: "you"; color: VeskColors.accent }
-                Tag { visible: card.builtin; label: "built-in"; color: VeskColors.textMuted }
-                Tag {
-                    visible: card.emptyPassword
-                    label: "no password"
-                    icon: "warning"
-                    color: VeskColors.warning
+                // Most cards carry none of these: each is built only on a
+                // card that shows it.
+                Loader {
+                    active: card.own
+                    visible: active
+                    sourceComponent: Tag { label: "you"; color: VeskColors.accent }
+                }
+                Loader {
+                    active: card.builtin
+                    visible: active
+                    sourceComponent: Tag { label: "built-in"; color: VeskColors.textMuted }
+                }
+                Loader {
+                    active: card.emptyPassword
+                    visible: active
+                    sourceComponent: Tag {
+                        label: "no password"
+                        icon: "warning"
+                        color: VeskColors.warning
+                    }
                 }
             }
             VeskText {
