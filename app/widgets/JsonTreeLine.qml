@@ -25,8 +25,11 @@ Item {
 
     width: tree.contentWidth
     height: tree.lineHeight
-    implicitWidth: indent + content.implicitWidth + 8
-    onImplicitWidthChanged: tree.widest = Math.max(tree.widest, implicitWidth)
+    implicitWidth: indent + line.shownWidth + 8
+    // Only a tree that scrolls sideways needs its widest line; in one that
+    // does not, every line growing the tree would lay out again the page
+    // that holds it.
+    onImplicitWidthChanged: if (tree.scrolls && implicitWidth > tree.widest) tree.widest = implicitWidth
 
     Accessible.role: Accessible.TreeItem
     Accessible.name: lineText
@@ -41,7 +44,7 @@ Item {
         objectName: "jsonTreeLineArea"
         x: line.indent - 2
         y: 0.5
-        width: content.implicitWidth + 6
+        width: line.shownWidth + 6
         height: line.height - 1
         radius: 4
         color: area.containsMouse && line.expandable ? VeskColors.alpha("white", 0.04)
@@ -50,43 +53,49 @@ Item {
         border.color: VeskColors.accent
     }
 
-    Row {
-        id: content
+    // Chevron, label and text side by side, placed directly: a positioner
+    // per line would be one more item and one more layout pass for each of
+    // the hundreds of lines a page of results builds.
+    readonly property real shownWidth: (isNode ? chevron.width : 0)
+                                         + (hasLabel ? labelText.implicitWidth : 0)
+                                         + valueText.implicitWidth
+    Icon {
+        id: chevron
         x: line.indent
-        y: 1.5
-        height: line.height - 3
-
-        Icon {
-            visible: line.isNode
-            opacity: line.expandable ? 1 : 0
-            anchors.verticalCenter: parent.verticalCenter
-            name: line.isOpen ? "expand_more" : "chevron_right"
-            size: 15
-            color: VeskColors.textFaint
-        }
-        Text {
-            objectName: "jsonTreeLabel"
-            visible: line.hasLabel
-            anchors.verticalCenter: parent.verticalCenter
-            text: line.label + ": "
-            color: VeskColors.textMuted
-            font: VeskTheme.mono(12.5)
-            textFormat: Text.PlainText
-        }
-        Text {
-            objectName: "jsonTreeText"
-            anchors.verticalCenter: parent.verticalCenter
-            text: line.text
-            color: line.isNode ? VeskColors.textFaint : VeskColors.ofType(line.kind)
-            font: VeskTheme.mono(12.5)
-            textFormat: Text.PlainText
-        }
+        visible: line.isNode
+        opacity: line.expandable ? 1 : 0
+        anchors.verticalCenter: parent.verticalCenter
+        // A leaf has none to lay out.
+        name: !line.isNode ? "" : line.isOpen ? "expand_more" : "chevron_right"
+        size: 15
+        color: VeskColors.textFaint
+    }
+    Text {
+        id: labelText
+        objectName: "jsonTreeLabel"
+        x: line.indent + (line.isNode ? chevron.width : 0)
+        visible: line.hasLabel
+        anchors.verticalCenter: parent.verticalCenter
+        text: line.label + ": "
+        color: VeskColors.textMuted
+        font: VeskTheme.mono(12.5)
+        textFormat: Text.PlainText
+    }
+    Text {
+        id: valueText
+        objectName: "jsonTreeText"
+        x: labelText.x + (line.hasLabel ? labelText.implicitWidth : 0)
+        anchors.verticalCenter: parent.verticalCenter
+        text: line.text
+        color: line.isNode ? VeskColors.textFaint : VeskColors.ofType(line.kind)
+        font: VeskTheme.mono(12.5)
+        textFormat: Text.PlainText
     }
 
     MouseArea {
         id: area
         x: line.indent - 2
-        width: content.implicitWidth + 6
+        width: line.shownWidth + 6
         height: line.height
         hoverEnabled: true
         cursorShape: line.expandable ? Qt.PointingHandCursor : Qt.ArrowCursor

@@ -15,6 +15,10 @@ Panel {
     required property jsonTreeValue document
     required property int index
 
+    // The result list the tile stands in, and where its tree starts in it.
+    readonly property ListView list: ListView.view
+    readonly property real treeTop: y + inset + documentTree.y
+
     objectName: "resultTile_" + key
     implicitHeight: column.implicitHeight + 2 * inset
     Accessible.role: Accessible.ListItem
@@ -64,12 +68,20 @@ Panel {
             }
         }
         // As tall as its open lines: the result list scrolls, not the tile.
+        // Only the lines within the list's view are built (the margins
+        // shrink the tree's own view to the part of it on screen): a long
+        // document lies mostly outside it, and a page of results would
+        // otherwise build every line of every tile near the view.
         JsonTree {
+            id: documentTree
             objectName: "documentTree"
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
             value: tile.document
             scrolls: false
+            displayMarginBeginning: tile.list ? -Math.max(0, tile.list.contentY - tile.treeTop) : 0
+            displayMarginEnd: tile.list ? -Math.max(0, tile.treeTop + height - tile.list.contentY
+                                                         - tile.list.height) : 0
         }
     }
 }
