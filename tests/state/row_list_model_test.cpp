@@ -97,8 +97,14 @@ void RowListModelTest::reloadTellsOnlyWhatChanged_data() {
 
     QTest::newRow("same rows again: nothing") << "a=1 b=2 c=3"
                                               << "a=1 b=2 c=3" << QStringList{};
-    QTest::newRow("first fill: inserts") << ""
-                                         << "a=1 b=2" << QStringList{"insert 0-0", "insert 1-1"};
+    QTest::newRow("first fill: one insertion") << ""
+                                               << "a=1 b=2" << QStringList{"insert 0-1"};
+    QTest::newRow("new rows side by side: one insertion each run")
+        << "a=1 d=4"
+        << "a=1 b=2 c=3 d=4 e=5" << QStringList{"insert 1-2", "insert 4-4"};
+    QTest::newRow("new rows around a moved one")
+        << "a=1 b=2"
+        << "x=1 b=2 y=1 a=1" << QStringList{"insert 0-0", "move 2>1", "insert 2-2"};
     QTest::newRow("one value changed: that row only") << "a=1 b=2 c=3"
                                                       << "a=1 b=5 c=3" << QStringList{"change 1-1"};
     QTest::newRow("a row added in the middle") << "a=1 c=3"
