@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vesk.App
 
@@ -42,24 +41,30 @@ Item {
         transfer.importFrom(file, modeIndex);
     }
 
-    FileDialog {
-        id: exportDialog
-        objectName: "exportFileDialog"
-        title: "Export keys"
-        fileMode: FileDialog.SaveFile
-        defaultSuffix: "jsonl"
-        nameFilters: ["JSON Lines (*.jsonl)", "All files (*)"]
-        onAccepted: screen.exportChosen(selectedFile)
+    // Each file dialog is made from its file the first time it opens.
+    property QtObject exportDialog: null
+    property QtObject importDialog: null
+    function openExportDialog() {
+        if (!exportDialog) {
+            exportDialog = Qt.createComponent("KeyFileDialog.qml").createObject(screen, {
+                    "objectName": "exportFileDialog",
+                    "title": "Export keys",
+                    "saving": true
+                });
+            exportDialog.accepted.connect(() => screen.exportChosen(exportDialog.selectedFile));
+        }
+        exportDialog.open();
     }
-    FileDialog {
-        id: importDialog
-        objectName: "importFileDialog"
-        // The mode chosen in the menu before the dialog opened.
-        property int modeIndex: 0
-        title: "Import keys"
-        fileMode: FileDialog.OpenFile
-        nameFilters: ["JSON Lines (*.jsonl)", "All files (*)"]
-        onAccepted: screen.importChosen(selectedFile, modeIndex)
+    function openImportDialog(modeIndex) {
+        if (!importDialog) {
+            importDialog = Qt.createComponent("KeyFileDialog.qml").createObject(screen, {
+                    "objectName": "importFileDialog",
+                    "title": "Import keys"
+                });
+            importDialog.accepted.connect(() => screen.importChosen(importDialog.selectedFile, importDialog.modeIndex));
+        }
+        importDialog.modeIndex = modeIndex;
+        importDialog.open();
     }
 
     Component {
@@ -115,7 +120,7 @@ Item {
                 iconName: "file_download"
                 tip: "The keys of the filter into a JSON Lines file"
                 enabled: transfer.canExport
-                onClicked: exportDialog.open()
+                onClicked: screen.openExportDialog()
             }
             OutlinedButton {
                 id: importButton
@@ -135,8 +140,7 @@ Item {
                     width: 260
                     entries: transfer.modeEntries
                     onChosen: index => {
-                        importDialog.modeIndex = transfer.modeOfEntry(index);
-                        importDialog.open();
+                        screen.openImportDialog(transfer.modeOfEntry(index));
                     }
                 }
             }
