@@ -285,6 +285,34 @@ std::optional<bj::value> parseTyped(QByteArrayView utf8, QString &reason) {
     return std::nullopt;
 }
 
+std::optional<bj::value> parseTyped(QStringView text, QString &reason) {
+    bj::parse_options options;
+    options.max_depth = maxDepth;
+    bj::stream_parser parser({}, options);
+    boost::system::error_code ec;
+    constexpr qsizetype piece = 16 * 1024;
+    for (qsizetype at = 0; at < text.size() && !ec;) {
+        qsizetype length = std::min(piece, text.size() - at);
+        // A pair of surrogates stays in one piece, so that it is encoded as
+        // the one character it is.
+        if (at + length < text.size() && text[at + length - 1].isHighSurrogate() &&
+            text[at + length].isLowSurrogate())
+            ++length;
+        const QByteArray utf8 = text.sliced(at, length).toUtf8();
+        parser.write(utf8.constData(), size_t(utf8.size()), ec);
+        at += length;
+    }
+    if (!ec)
+        parser.finish(ec);
+    if (!ec) {
+        bj::value value = parser.release();
+        zeroNaNs(value);
+        return value;
+    }
+    // Bad input is rare and the position is counted over the whole text.
+    return parseTyped(QByteArrayView(text.toUtf8()), reason);
+}
+
 QByteArray encode(const bj::value &value) {
     QByteArray out;
     encodeTo(out, value);

@@ -11,5 +11,9 @@ namespace vesk::json {
 // stopped ("syntax error at line 2, column 7"), so that it can be corrected.
 // Bounded by maxDepth like parse().
 std::optional<bj::value> parseTyped(QByteArrayView utf8, QString &reason);
+// The same for a text as it is edited: it reaches the parser in pieces, so a
+// value of megabytes is not first copied whole into UTF-8. The pieces are
+// encoded exactly as QString::toUtf8() encodes the whole.
+std::optional<bj::value> parseTyped(QStringView text, QString &reason);
 
 } // namespace vesk::json

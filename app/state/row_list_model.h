@@ -114,15 +114,29 @@ private:
             last = first - 1;
         }
         // 2. Walk the new order: a row already in place is updated when it
-        //    changed, one further down moves up, new ones are inserted, a
-        //    run of them at once (a view lays out and announces each
-        //    insertion: a first load of hundreds of rows is one).
+        //    changed, one further down moves up, new ones are inserted, side
+        //    by side in one go (a view takes a thousand rows at once far
+        //    faster than one by one).
         QSet<QString> shown;
         shown.reserve(m_rows.size());
         for (const Row &row : std::as_const(m_rows))
             shown.insert(keyOf(row));
         for (int i = 0; i < int(next.size()); ++i) {
             const QString key = keyOf(next.at(i));
+            if (!shown.contains(key)) {
+                int end = i + 1;
+                while (end < int(next.size()) && !shown.contains(keyOf(next.at(end))))
+                    ++end;
+                beginInsertRows(QModelIndex(), i, end - 1);
+                QList<Row> rows = m_rows.first(i);
+                rows.reserve(m_rows.size() + end - i);
+                rows.append(next.mid(i, end - i));
+                rows.append(m_rows.sliced(i));
+                m_rows = std::move(rows);
+                endInsertRows();
+                i = end - 1;
+                continue;
+            }
             if (i < int(m_rows.size()) && keyOf(m_rows.at(i)) == key) {
                 if (!sameRow(m_rows.at(i), next.at(i))) {
                     m_rows[i] = next.at(i);
@@ -136,18 +150,6 @@ private:
                     from = j;
                     break;
                 }
-            }
-            if (from < 0) {
-                int end = i + 1;
-                while (end < int(next.size()) && !shown.contains(keyOf(next.at(end))))
-                    ++end;
-                beginInsertRows(QModelIndex(), i, end - 1);
-                m_rows.reserve(m_rows.size() + (end - i));
-                for (int k = i; k < end; ++k)
-                    m_rows.insert(k, std::move(next[k]));
-                endInsertRows();
-                i = end - 1;
-                continue;
             }
             beginMoveRows(QModelIndex(), from, from, QModelIndex(), i);
             m_rows.move(from, i);

@@ -14,9 +14,10 @@
 //   vesk_browser_bench [--rounds N]
 //
 // The replies come from a scripted peer in this process, so the server's
-// own work is not measured. Views are the program's own, shown on the
-// offscreen platform. Ends with one "target NAME: VALUE (wanted OP LIMIT)
-// met|missed" line per target and exits non-zero when one is missed.
+// own work is not measured; the save's from one in a thread of its own,
+// which takes the request as it arrives, as a server does. Views are the program's own, shown on
+// the offscreen platform. Ends with one "target NAME: VALUE (wanted OP LIMIT) met|missed" line per
+// target and exits non-zero when one is missed.
 
 #include "main.h"
 #include "common/bench_figures.h"
@@ -27,8 +28,10 @@
 #include "screens/browser/key_detail_state.h"
 #include "state/session.h"
 #include "support/scripted_peer.h"
+#include "thread_peer.h"
 
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -41,11 +44,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 using namespace vesk;
 using namespace vesk::test;
 using vesk::bench::median;
+using vesk::bench::ThreadPeer;
 
 namespace {
 
@@ -96,12 +101,48 @@ QByteArray scanReply() {
     return json::encode(reply);
 }
 
-// Waits for a condition; a benchmark that cannot go on says so and stops.
-template <typename Condition> void await(Condition condition, const char *what) {
-    if (!QTest::qWaitFor(condition, 60000)) {
-        std::fprintf(stderr, "bench: %s never happened\n", what);
-        std::exit(2);
+// Waits for a condition as the program's own event loop waits: woken by
+// what happens, not polling on a beat of 10 ms as QTest::qWaitFor does,
+// whose sleeps would count, and whose sleeping lets a window's redraw fall
+// due before a socket is read. A benchmark that cannot go on says so and
+// stops.
+template <typename Condition> void await(Condition condition, const char *what, int ms = 60000) {
+    const QDeadlineTimer deadline(ms);
+    // Wakes the wait now and then, so that the deadline is seen.
+    QTimer wake;
+    wake.start(100);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            std::fprintf(stderr, "bench: %s never happened\n", what);
+            std::exit(2);
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// When the first frame presented once `shown` holds was swapped, in ms on
+// `clock`. Taken in the window's own signal: the wait around it polls, and
+// any work left in that round of the event loop would count as well.
+template <typename Condition>
+double frameShowing(QQuickWindow *window, const QElapsedTimer &clock, Condition shown,
+                    const char *what) {
+    std::optional<double> at;
+    auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (!at && shown())
+            at = clock.nsecsElapsed() / 1e6;
+    });
+    await(
+        [&] {
+            // Whatever changed has asked for its frame already; this one
+            // only makes sure that a frame comes.
+            if (!at && shown())
+                window->requestUpdate();
+            return at.has_value();
+        },
+        what);
+    QObject::disconnect(connection);
+    return *at;
 }
 
 // Waits for the next frame the window presents.
@@ -110,9 +151,9 @@ bool nextFrame(QQuickWindow *window) {
     auto connection =
         QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; });
     window->requestUpdate();
-    const bool ok = QTest::qWaitFor([&] { return swapped; }, 30000);
+    await([&] { return swapped; }, "a frame", 30000);
     QObject::disconnect(connection);
-    return ok;
+    return true;
 }
 
 // The largest gap between the ticks of a 10 ms timer while it runs.
@@ -244,9 +285,8 @@ Figures benchOpen(QQmlEngine &engine, QQuickWindow &window, const bj::object &va
         QElapsedTimer clock;
         clock.start();
         p.answer(reply);
-        await([&] { return state->phase() == u"ready"; }, "the detail's load");
-        nextFrame(&window);
-        f.full.push_back(clock.nsecsElapsed() / 1e6);
+        f.full.push_back(frameShowing(
+            &window, clock, [&] { return state->phase() == u"ready"; }, "the detail's load"));
         f.stall.push_back(double(stalls.stop()));
         delete detail;
     }
@@ -270,8 +310,8 @@ Figures benchScan(QQmlEngine &engine, QQuickWindow &window, int rounds) {
         clock.start();
         model.setStringList(texts);
         list->setProperty("model", QVariant::fromValue(&model));
-        nextFrame(&window);
-        f.bare.push_back(clock.nsecsElapsed() / 1e6);
+        f.bare.push_back(frameShowing(
+            &window, clock, [] { return true; }, "the list's frame"));
         delete list;
     }
     Peer p;
@@ -285,9 +325,9 @@ Figures benchScan(QQmlEngine &engine, QQuickWindow &window, int rounds) {
         QElapsedTimer clock;
         clock.start();
         p.answer(reply);
-        await([&] { return state->keys()->rowCount() == scanKeys; }, "the reply's effect");
-        nextFrame(&window);
-        f.full.push_back(clock.nsecsElapsed() / 1e6);
+        f.full.push_back(frameShowing(
+            &window, clock, [&] { return state->keys()->rowCount() == scanKeys; },
+            "the reply's effect"));
         delete screen;
     }
     return f;
@@ -304,28 +344,42 @@ Figures benchSave(QQmlEngine &engine, QQuickWindow &window, const bj::object &va
         f.bare.push_back(clock.nsecsElapsed() / 1e6);
         (void)wire;
     }
-    Peer p;
     const QByteArray reply = getReply(value);
+    ThreadPeer peer([&reply](const QByteArray &asked) -> QByteArray {
+        // Every request names its operation first.
+        const QByteArray head = asked.left(64);
+        if (head.contains("\"op\":\"put\""))
+            return "{\"ok\": true}";
+        if (head.contains("\"op\":\"get\""))
+            return reply;
+        if (head.contains("\"whoami\""))
+            return R"({"user": "vesk", "role": "editor", "workspace": "default",
+                       "can_write": true})";
+        if (head.contains("\"workspaces\""))
+            return R"({"workspaces": [{"name": "default", "access": "write"}]})";
+        return "{}";
+    });
+    auto connect = VeskClient::connect(QStringLiteral("127.0.0.1"), peer.port(),
+                                       QStringLiteral("vesk"), {}, false, std::nullopt, {});
+    Session session(vesk::waitFor(std::move(connect)), QStringLiteral("127.0.0.1"), peer.port(),
+                    SessionTimings{std::chrono::hours(1), std::chrono::milliseconds(250)});
+    vesk::waitFor(session.load());
     for (int r = 0; r < rounds; ++r) {
-        QQuickItem *detail = create(engine, window, "KeyDetail {}",
-                                    {{"session", QVariant::fromValue(p.session.get())},
-                                     {"key", QStringLiteral("catalog:big")}});
+        QQuickItem *detail = create(
+            engine, window, "KeyDetail {}",
+            {{"session", QVariant::fromValue(&session)}, {"key", QStringLiteral("catalog:big")}});
         auto *state = detail->findChild<KeyDetailState *>();
-        p.answer(reply);
         await([&] { return state->phase() == u"ready"; }, "the detail's load");
         state->edited(state->valueText() + u' ');
         nextFrame(&window);
-        const qsizetype before = p.peer.requests().size();
-        QElapsedTimer clock;
-        clock.start();
+        const qsizetype before = peer.requestCount();
+        const auto start = std::chrono::steady_clock::now();
         state->save();
         // The put has reached the peer whole.
-        await([&] { return p.peer.requests().size() > before; }, "the reply's effect");
-        f.full.push_back(clock.nsecsElapsed() / 1e6);
-        p.answered = p.peer.requests().size();
-        p.peer.reply(0, "{\"ok\": true}");
-        p.answer(reply);
-        await([&] { return !state->saving(); }, "the reply's effect");
+        await([&] { return peer.requestCount() > before; }, "the save's request");
+        f.full.push_back(
+            std::chrono::duration<double, std::milli>(peer.arrival(before) - start).count());
+        await([&] { return !state->saving(); }, "the save's end");
         delete detail;
     }
     return f;

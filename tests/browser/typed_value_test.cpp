@@ -4,6 +4,7 @@
 // as, and which kinds a server of each version offers.
 
 #include "devserver/dev_server.h"
+#include "protocol/json_typed.h"
 #include "screens/browser/typed_value.h"
 #include "state/session_fixture.h"
 #include "theme.h"
@@ -25,6 +26,22 @@ QString wire(const bj::value &value) {
 
 bj::value parsed(const QString &jsonText) {
     return json::parse(jsonText.toUtf8());
+}
+
+// An object text whose one string member holds `inner` at `at` characters
+// from the start of the text, filled up with x before it: long texts reach
+// the parser in pieces, and a piece may end anywhere.
+QString objectWith(const QString &inner, qsizetype at) {
+    const QString open = QStringLiteral("{\"a\": \"");
+    return open + QString(at - open.size(), u'x') + inner + QStringLiteral("\"}");
+}
+
+// What the whole text, converted to UTF-8 at once, parses as: the value, or
+// the reason it does not.
+QString wholeTextOutcome(const QString &text) {
+    QString reason;
+    const std::optional<bj::value> value = json::parseTyped(QByteArrayView(text.toUtf8()), reason);
+    return value ? wire(*value) : QStringLiteral("Invalid JSON: ") + reason;
 }
 
 } // namespace
@@ -230,6 +247,36 @@ private slots:
             QFAIL(qPrintable(QStringLiteral("accepted as %1").arg(wire(value))));
         } catch (const ValueFormatError &e) {
             QCOMPARE(e.message(), message);
+        }
+    }
+
+    void aLongTextConvertsAsItsWhole_data() {
+        QTest::addColumn<QString>("text");
+        const qsizetype piece = 16 * 1024;
+        QTest::newRow("a pair of surrogates across the end of a piece")
+            << objectWith(QStringLiteral("\U0001F600 after"), piece - 1);
+        QTest::newRow("a pair of surrogates right after it")
+            << objectWith(QStringLiteral("\U0001F600"), piece);
+        QTest::newRow("a lone high surrogate at the end of a piece")
+            << objectWith(QString(QChar(0xD83D)) + u'y', piece - 1);
+        QTest::newRow("a lone low surrogate at the start of the next")
+            << objectWith(QString(QChar(0xDE00)) + u'y', piece);
+        QTest::newRow("a text of many pieces")
+            << objectWith(QStringLiteral("\u00E9\U0001F600\n"), 5 * piece + 17);
+        QTest::newRow("a fault far down a text of many lines")
+            << QStringLiteral("[\n") +
+                   QStringLiteral("  \"\u00E9\U0001F600 line\",\n").repeated(4000) +
+                   QStringLiteral("  1,,\n]");
+        QTest::newRow("unfinished after many pieces")
+            << QStringLiteral("[") + QStringLiteral("\"x\", ").repeated(10000);
+    }
+    void aLongTextConvertsAsItsWhole() {
+        QFETCH(QString, text);
+        const QString expected = wholeTextOutcome(text);
+        try {
+            QCOMPARE(wire(textToValue(QStringLiteral("vector"), text)), expected);
+        } catch (const ValueFormatError &e) {
+            QCOMPARE(e.message(), expected);
         }
     }
 

@@ -98,13 +98,13 @@ void RowListModelTest::reloadTellsOnlyWhatChanged_data() {
     QTest::newRow("same rows again: nothing") << "a=1 b=2 c=3"
                                               << "a=1 b=2 c=3" << QStringList{};
     QTest::newRow("first fill: one insertion") << ""
-                                               << "a=1 b=2 c=3" << QStringList{"insert 0-2"};
-    QTest::newRow("new rows between kept ones: a run each")
+                                               << "a=1 b=2" << QStringList{"insert 0-1"};
+    QTest::newRow("new rows side by side: one insertion each run")
         << "a=1 d=4"
-        << "a=1 b=2 c=3 d=4 e=5 f=6" << QStringList{"insert 1-2", "insert 4-5"};
-    QTest::newRow("new rows before a moved one")
+        << "a=1 b=2 c=3 d=4 e=5" << QStringList{"insert 1-2", "insert 4-4"};
+    QTest::newRow("new rows around a moved one")
         << "a=1 b=2"
-        << "x=1 y=2 b=2 a=1" << QStringList{"insert 0-1", "move 3>2"};
+        << "x=1 b=2 y=1 a=1" << QStringList{"insert 0-0", "move 2>1", "insert 2-2"};
     QTest::newRow("one value changed: that row only") << "a=1 b=2 c=3"
                                                       << "a=1 b=5 c=3" << QStringList{"change 1-1"};
     QTest::newRow("a row added in the middle") << "a=1 c=3"

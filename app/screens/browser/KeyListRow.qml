@@ -34,48 +34,50 @@ ItemDelegate {
     Accessible.selected: selected
     Accessible.onPressAction: row.chosen(row.key)
 
+    // How far the selection shows, from 0 to 1: it fades in and out.
+    property real selectionLevel: selected ? 1 : 0
+    Behavior on selectionLevel  {
+        NumberAnimation {
+            duration: 140
+            easing.type: Easing.OutCubic
+        }
+    }
+
     background: Item {
         Rectangle {
             anchors.fill: parent
             color: "white"
             opacity: row.hovered && !row.selected ? 0.03 : 0
         }
-        Item {
+        // Built only while the selection shows: of a thousand rows one is
+        // selected, and every row built costs the list its time.
+        Loader {
             anchors.fill: parent
-            opacity: row.selected ? 1 : 0
-            Behavior on opacity  {
-                NumberAnimation {
-                    duration: 140
-                    easing.type: Easing.OutCubic
-                }
-            }
-            Rectangle {
-                anchors.fill: parent
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop {
-                        position: 0
-                        color: VeskColors.alpha(VeskColors.accent, 0.14)
-                    }
-                    GradientStop {
-                        position: 1
-                        color: VeskColors.alpha(VeskColors.accent, 0.0)
-                    }
-                }
-            }
-            Rectangle {
-                objectName: "selectionBar"
-                width: 2.5
-                height: parent.height
-                color: VeskColors.accent
-                transform: Scale {
-                    origin.y: row.height / 2
-                    yScale: row.selected ? 1 : 0.4
-                    Behavior on yScale  {
-                        NumberAnimation {
-                            duration: 140
-                            easing.type: Easing.OutCubic
+            active: row.selectionLevel > 0
+            sourceComponent: Item {
+                opacity: row.selectionLevel
+                Rectangle {
+                    anchors.fill: parent
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop {
+                            position: 0
+                            color: VeskColors.alpha(VeskColors.accent, 0.14)
                         }
+                        GradientStop {
+                            position: 1
+                            color: VeskColors.alpha(VeskColors.accent, 0.0)
+                        }
+                    }
+                }
+                Rectangle {
+                    objectName: "selectionBar"
+                    width: 2.5
+                    height: parent.height
+                    color: VeskColors.accent
+                    transform: Scale {
+                        origin.y: row.height / 2
+                        yScale: 0.4 + 0.6 * row.selectionLevel
                     }
                 }
             }

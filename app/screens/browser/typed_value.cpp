@@ -143,7 +143,7 @@ bj::value textToValue(const QString &kind, const QString &text) {
         return trimmedString(text);
     }
     QString reason;
-    std::optional<bj::value> parsed = json::parseTyped(text.toUtf8(), reason);
+    std::optional<bj::value> parsed = json::parseTyped(QStringView(text), reason);
     if (!parsed)
         throw ValueFormatError(QStringLiteral("Invalid JSON: %1").arg(reason));
     if (kind == kArray && !parsed->is_array())
