@@ -55,7 +55,8 @@ Item {
 
     // Chevron, label and text side by side, placed directly: a positioner
     // per line would be one more item and one more layout pass for each of
-    // the hundreds of lines a page of results builds.
+    // the hundreds of lines a page of results builds. Each is centred on
+    // whole pixels within the band 1.5 pixels in from the line's edges.
     readonly property real shownWidth: (isNode ? chevron.width : 0)
                                          + (hasLabel ? labelText.implicitWidth : 0)
                                          + valueText.implicitWidth
@@ -64,7 +65,7 @@ Item {
         x: line.indent
         visible: line.isNode
         opacity: line.expandable ? 1 : 0
-        anchors.verticalCenter: parent.verticalCenter
+        y: 1.5 + Math.round((line.height - 3 - height) / 2)
         // A leaf has none to lay out.
         name: !line.isNode ? "" : line.isOpen ? "expand_more" : "chevron_right"
         size: 15
@@ -75,7 +76,7 @@ Item {
         objectName: "jsonTreeLabel"
         x: line.indent + (line.isNode ? chevron.width : 0)
         visible: line.hasLabel
-        anchors.verticalCenter: parent.verticalCenter
+        y: 1.5 + Math.round((line.height - 3 - height) / 2)
         text: line.label + ": "
         color: VeskColors.textMuted
         font: VeskTheme.mono(12.5)
@@ -85,7 +86,7 @@ Item {
         id: valueText
         objectName: "jsonTreeText"
         x: labelText.x + (line.hasLabel ? labelText.implicitWidth : 0)
-        anchors.verticalCenter: parent.verticalCenter
+        y: 1.5 + Math.round((line.height - 3 - height) / 2)
         text: line.text
         color: line.isNode ? VeskColors.textFaint : VeskColors.ofType(line.kind)
         font: VeskTheme.mono(12.5)
