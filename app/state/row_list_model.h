@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
+
 namespace vesk {
 
 // What every list of rows offers a view besides its rows: how many there are,
@@ -64,6 +66,14 @@ public:
             beginResetModel();
             m_rows = std::move(rows);
             endResetModel();
+        } else if (m_rows.isEmpty()) {
+            // Nothing shown yet: every row is new, and they go in as one run
+            // without the bookkeeping of a reload.
+            if (!rows.isEmpty()) {
+                beginInsertRows(QModelIndex(), 0, int(rows.size()) - 1);
+                m_rows = std::move(rows);
+                endInsertRows();
+            }
         } else {
             update(std::move(rows));
         }
@@ -81,7 +91,22 @@ protected:
     virtual bool sameRow(const Row &a, const Row &b) const { return a == b; }
 
 private:
+    // Up to this many rows, keys are compared pair by pair: a list of cards
+    // holds hundreds of lists of a few rows each, and a set for three keys
+    // costs more than the comparisons.
+    static constexpr qsizetype fewRows = 8;
+
     bool uniqueKeys(const QList<Row> &rows) const {
+        if (rows.size() <= fewRows) {
+            std::array<QString, fewRows> keys;
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                keys[i] = keyOf(rows.at(i));
+                for (qsizetype j = 0; j < i; ++j)
+                    if (keys[j] == keys[i])
+                        return false;
+            }
+            return true;
+        }
         QSet<QString> seen;
         seen.reserve(rows.size());
         for (const Row &row : rows) {

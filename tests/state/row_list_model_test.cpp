@@ -122,6 +122,13 @@ void RowListModelTest::reloadTellsOnlyWhatChanged_data() {
                              << "" << QStringList{"remove 0-1"};
     QTest::newRow("repeated keys: a reset") << "a=1"
                                             << "a=1 a=2" << QStringList{"reset"};
+    QTest::newRow("first fill with repeated keys: a reset") << ""
+                                                            << "a=1 a=2" << QStringList{"reset"};
+    QTest::newRow("many rows, one key repeated: a reset")
+        << "a=1"
+        << "a=1 b=2 c=3 d=4 e=5 f=6 g=7 h=8 i=9 c=10" << QStringList{"reset"};
+    QTest::newRow("nothing again: nothing") << ""
+                                            << "" << QStringList{};
 }
 
 void RowListModelTest::reloadTellsOnlyWhatChanged() {
