@@ -52,22 +52,31 @@ ToolButton {
         radius: 8
         color: "white"
         opacity: button.pressed ? 0.10 : (button.hovered ? 0.06 : 0)
+        // Not drawn at all while it is clear: each drawn rounded rectangle
+        // costs the renderer a node and a painted corner.
+        visible: opacity > 0
     }
-    FocusRing {
-        target: button
-        anchors.margins: -1
-    }
-    // Built when first wanted: a list of cards holds hundreds of these
-    // buttons, and few of them are ever pointed at.
+    // The focus ring and the tooltip, built when first wanted: a list of
+    // cards holds hundreds of these buttons, and few of them are ever
+    // pointed at or reached by Tab. The focus that shows the ring is what
+    // builds it, so it shows in the same frame.
     property bool tipWanted: false
     onVisualFocusChanged: if (visualFocus) tipWanted = true
     Loader {
+        anchors.fill: parent
+        z: 1000
         active: button.tipWanted
-        sourceComponent: VeskToolTip {
-            objectName: "tooltip"
-            parent: button
-            visible: button.tip !== "" && (button.hovered || button.visualFocus) && !button.tipDismissed
-            text: button.tipText
+        sourceComponent: Item {
+            FocusRing {
+                target: button
+                anchors.margins: -1
+            }
+            VeskToolTip {
+                objectName: "tooltip"
+                parent: button
+                visible: button.tip !== "" && (button.hovered || button.visualFocus) && !button.tipDismissed
+                text: button.tipText
+            }
         }
     }
 }

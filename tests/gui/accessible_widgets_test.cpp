@@ -262,6 +262,33 @@ private slots:
         QVERIFY(!ring->isVisible());
     }
 
+    // An icon button builds its ring when the keyboard first reaches it:
+    // shown at once, just outside the button, and gone when the focus
+    // leaves by the mouse.
+    void anIconButtonsRingShowsForTheKeyboardOnly() {
+        Scene s(controls);
+        QQuickItem *run = s.item("run");
+        const auto shownRing = [run]() -> QQuickItem * {
+            const QList<QQuickItem *> rings = run->findChildren<QQuickItem *>();
+            for (QQuickItem *child : rings) {
+                if (QString::fromLatin1(child->metaObject()->className()).startsWith("FocusRing") &&
+                    child->isVisible())
+                    return child;
+            }
+            return nullptr;
+        };
+        QVERIFY(!shownRing());
+        s.item("save")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(s.window(), Qt::Key_Backtab);
+        QVERIFY(run->hasActiveFocus());
+        QQuickItem *ring = shownRing();
+        QVERIFY(ring);
+        QCOMPARE(ring->mapRectToItem(run, QRectF(0, 0, ring->width(), ring->height())),
+                 QRectF(-1, -1, run->width() + 2, run->height() + 2));
+        s.item("cancel")->forceActiveFocus(Qt::MouseFocusReason);
+        QVERIFY(!shownRing());
+    }
+
     void theTooltipHidesWhenItsButtonIsPressed() {
         Scene s(controls);
         QQuickItem *eye = s.item("eye");

@@ -24,6 +24,9 @@ AbstractButton {
         radius: 8
         color: "white"
         opacity: picker.enabled && (picker.hovered || picker.down) ? 0.06 : 0
+        // Not drawn at all while it is clear (its ring included): a list of
+        // cards holds hundreds of pickers.
+        visible: opacity > 0
         border.width: picker.visualFocus ? 2 : 0
         border.color: VeskColors.accent
     }
