@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vesk.App
 
 // One account: avatar, name with its tags, creation time, what it reaches,
@@ -42,17 +41,22 @@ Panel {
         index: card.index
     }
 
-    RowLayout {
+    // The avatar at the left, the account's lines beside it, its controls
+    // at the right, all at the top: placed by anchors and positioners, on
+    // whole pixels as a row layout would put them. A layout's bookkeeping,
+    // four times a card, cost more than the rest of the card's geometry.
+    Item {
         id: layout
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        spacing: 14
+        implicitHeight: Math.max(avatar.height, lines.height, controls.height)
+        height: implicitHeight
 
         Item {
-            Layout.alignment: Qt.AlignTop
-            implicitWidth: 42
-            implicitHeight: 42
+            id: avatar
+            width: 42
+            height: 42
             // A circle turned by 45 degrees: its gradient runs diagonally.
             Rectangle {
                 anchors.fill: parent
@@ -75,12 +79,14 @@ Panel {
             }
         }
 
-        ColumnLayout {
-            Layout.fillWidth: true
+        Column {
+            id: lines
+            x: avatar.width + 14
+            width: controls.x - 14 - x
             spacing: 8
 
             Flow {
-                Layout.fillWidth: true
+                width: parent.width
                 spacing: 8
                 Text {
                     objectName: "userName"
@@ -111,13 +117,14 @@ Panel {
                 }
             }
             VeskText {
+                width: Math.ceil(implicitWidth)
                 text: card.createdText
                 color: VeskColors.textMuted
                 font: VeskTheme.bodySmall
             }
             Flow {
                 objectName: "accessLine"
-                Layout.fillWidth: true
+                width: parent.width
                 spacing: 6
                 VeskText {
                     height: 30
@@ -197,11 +204,14 @@ Panel {
             }
         }
 
-        RowLayout {
-            Layout.alignment: Qt.AlignTop
+        Row {
+            id: controls
+            x: layout.width - width
             spacing: 4
             RolePicker {
                 objectName: "rolePicker"
+                width: Math.ceil(implicitWidth)
+                anchors.verticalCenter: parent.verticalCenter
                 role: card.role
                 roles: card.users.roleChoices
                 enabled: card.roleEditable
@@ -209,12 +219,14 @@ Panel {
             }
             IconButton {
                 objectName: "passwordButton"
+                anchors.verticalCenter: parent.verticalCenter
                 iconName: "key"
                 tip: "Change password"
                 onClicked: card.users.changePassword(card.name)
             }
             IconButton {
                 objectName: "deleteButton"
+                anchors.verticalCenter: parent.verticalCenter
                 iconName: "delete_outline"
                 iconColor: card.deletable ? VeskColors.danger : VeskColors.textFaint
                 enabled: card.deletable
