@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Vesk.App
 
 // One account: avatar, name with its tags, creation time, what it reaches,
@@ -41,22 +42,17 @@ Panel {
         index: card.index
     }
 
-    // The avatar at the left, the account's lines beside it, its controls
-    // at the right, all at the top: placed by anchors and positioners, on
-    // whole pixels as a row layout would put them. A layout's bookkeeping,
-    // four times a card, cost more than the rest of the card's geometry.
-    Item {
+    RowLayout {
         id: layout
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        implicitHeight: Math.max(avatar.height, lines.height, controls.height)
-        height: implicitHeight
+        spacing: 14
 
         Item {
-            id: avatar
-            width: 42
-            height: 42
+            Layout.alignment: Qt.AlignTop
+            implicitWidth: 42
+            implicitHeight: 42
             // A circle turned by 45 degrees: its gradient runs diagonally.
             Rectangle {
                 anchors.fill: parent
@@ -79,14 +75,12 @@ Panel {
             }
         }
 
-        Column {
-            id: lines
-            x: avatar.width + 14
-            width: controls.x - 14 - x
+        ColumnLayout {
+            Layout.fillWidth: true
             spacing: 8
 
             Flow {
-                width: parent.width
+                Layout.fillWidth: true
                 spacing: 8
                 Text {
                     objectName: "userName"
@@ -117,14 +111,13 @@ Panel {
                 }
             }
             VeskText {
-                width: Math.ceil(implicitWidth)
                 text: card.createdText
                 color: VeskColors.textMuted
                 font: VeskTheme.bodySmall
             }
             Flow {
                 objectName: "accessLine"
-                width: parent.width
+                Layout.fillWidth: true
                 spacing: 6
                 VeskText {
                     height: 30
@@ -204,14 +197,11 @@ Panel {
             }
         }
 
-        Row {
-            id: controls
-            x: layout.width - width
+        RowLayout {
+            Layout.alignment: Qt.AlignTop
             spacing: 4
             RolePicker {
                 objectName: "rolePicker"
-                width: Math.ceil(implicitWidth)
-                anchors.verticalCenter: parent.verticalCenter
                 role: card.role
                 roles: card.users.roleChoices
                 enabled: card.roleEditable
@@ -219,14 +209,12 @@ Panel {
             }
             IconButton {
                 objectName: "passwordButton"
-                anchors.verticalCenter: parent.verticalCenter
                 iconName: "key"
                 tip: "Change password"
                 onClicked: card.users.changePassword(card.name)
             }
             IconButton {
                 objectName: "deleteButton"
-                anchors.verticalCenter: parent.verticalCenter
                 iconName: "delete_outline"
                 iconColor: card.deletable ? VeskColors.danger : VeskColors.textFaint
                 enabled: card.deletable
