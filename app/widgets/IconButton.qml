@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Templates as T
+import QtQuick.Controls
 import Vesk.App
 
 // A round-cornered button holding one icon. Guarantees: its accessible name
@@ -9,10 +9,7 @@ import Vesk.App
 // `shortcut` when one is given ("Run (Enter)"), shows on hover or keyboard
 // focus and hides as soon as the button is pressed, so it never covers the
 // menu or dialog the button opens.
-// The template itself, not the style's button: this one draws its own
-// background and icon, and the style's would only add bindings to every
-// button of a list of cards.
-T.ToolButton {
+ToolButton {
     id: button
     property string iconName
     property real iconSize: 18
