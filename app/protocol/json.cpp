@@ -246,6 +246,24 @@ void appendPretty(std::string &out, const bj::value &v, int depth) {
     }
 }
 
+// A value typed by the user: nested no deeper than a reply may be.
+bj::parse_options typedOptions() {
+    bj::parse_options options;
+    options.max_depth = maxDepth;
+    return options;
+}
+
+// The value once the whole text is written, or nothing when it did not parse.
+std::optional<bj::value> finishTyped(bj::stream_parser &parser, boost::system::error_code &ec) {
+    if (!ec)
+        parser.finish(ec);
+    if (ec)
+        return std::nullopt;
+    bj::value value = parser.release();
+    zeroNaNs(value);
+    return value;
+}
+
 } // namespace
 
 bj::value parse(QByteArrayView utf8) {
@@ -260,18 +278,11 @@ bj::object parseObject(QByteArrayView utf8) {
 }
 
 std::optional<bj::value> parseTyped(QByteArrayView utf8, QString &reason) {
-    bj::parse_options options;
-    options.max_depth = maxDepth;
-    bj::stream_parser parser({}, options);
+    bj::stream_parser parser({}, typedOptions());
     boost::system::error_code ec;
     const size_t consumed = parser.write(utf8.data(), size_t(utf8.size()), ec);
-    if (!ec)
-        parser.finish(ec);
-    if (!ec) {
-        bj::value value = parser.release();
-        zeroNaNs(value);
+    if (std::optional<bj::value> value = finishTyped(parser, ec))
         return value;
-    }
     reason = QString::fromStdString(ec.message());
     const QByteArrayView before = utf8.first(qsizetype(std::min(consumed, size_t(utf8.size()))));
     if (!utf8.trimmed().isEmpty()) {
@@ -286,9 +297,7 @@ std::optional<bj::value> parseTyped(QByteArrayView utf8, QString &reason) {
 }
 
 std::optional<bj::value> parseTyped(QStringView text, QString &reason) {
-    bj::parse_options options;
-    options.max_depth = maxDepth;
-    bj::stream_parser parser({}, options);
+    bj::stream_parser parser({}, typedOptions());
     boost::system::error_code ec;
     constexpr qsizetype piece = 16 * 1024;
     for (qsizetype at = 0; at < text.size() && !ec;) {
@@ -302,13 +311,8 @@ std::optional<bj::value> parseTyped(QStringView text, QString &reason) {
         parser.write(utf8.constData(), size_t(utf8.size()), ec);
         at += length;
     }
-    if (!ec)
-        parser.finish(ec);
-    if (!ec) {
-        bj::value value = parser.release();
-        zeroNaNs(value);
+    if (std::optional<bj::value> value = finishTyped(parser, ec))
         return value;
-    }
     // Bad input is rare and the position is counted over the whole text.
     return parseTyped(QByteArrayView(text.toUtf8()), reason);
 }
