@@ -22,6 +22,12 @@ namespace vesk {
 namespace {
 
 void registerFonts() {
+    // The system's faces are read in first. The font database reads them
+    // only when first asked, and a face of a family it reads after ours
+    // takes our face's place: where the system has an Inter of its own,
+    // that one was drawn (perhaps another version, so another look) and
+    // both were kept in memory.
+    (void)QFontDatabase::families();
     QDirIterator fonts(QStringLiteral(":/vesk/fonts"), QDir::Files);
     while (fonts.hasNext()) {
         const QString path = fonts.next();

@@ -6,6 +6,9 @@
 #include "widgets/brand.h"
 #include "widgets/icons.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -99,6 +102,45 @@ private slots:
         // The face is embedded, so it is the one used, not a fallback.
         QCOMPARE(QFontInfo(mono).family(), QStringLiteral("JetBrains Mono"));
         QCOMPARE(QFontInfo(VeskTheme().bodyMedium()).family(), QStringLiteral("Inter"));
+    }
+
+    // Where the system has faces of the same names (Debian's font packages
+    // are the program's source of them), the program's own are drawn.
+    void theProgramsOwnFacesAreDrawnBesideTheSystemsOwn() {
+        QStringList faces;
+        for (QDirIterator it(QStringLiteral(":/vesk/fonts"), QDir::Files); it.hasNext();)
+            faces << QFileInfo(it.next()).fileName();
+        QVERIFY(faces.contains(QStringLiteral("Inter-Regular.otf")));
+        QStringList onTheSystem;
+        for (QDirIterator it(QStringLiteral("/usr/share/fonts"), QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString path = it.next();
+            if (faces.contains(QFileInfo(path).fileName()))
+                onTheSystem << path;
+        }
+        if (onTheSystem.isEmpty())
+            QSKIP("The system has none of the program's faces.");
+
+        QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&image);
+            const QFont faces[] = {VeskTheme().bodyMedium(), VeskTheme().mono(),
+                                   QFont(QStringLiteral("Inter"))};
+            for (QFont font : faces) {
+                for (const QFont::Weight weight :
+                     {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
+                    font.setWeight(weight);
+                    painter.setFont(font);
+                    painter.drawText(QPointF(10, 40), QStringLiteral("Vesk Studio 0123"));
+                }
+            }
+        }
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        for (const QString &path : onTheSystem)
+            QVERIFY2(!mapped.contains(path.toUtf8()), qPrintable(path + " is drawn"));
     }
 
     void iconsAreFoundByName() {
