@@ -194,9 +194,15 @@ void Shell::audit(ConnectionState &state, std::string_view arguments, ShellReply
     reader.expectEnd();
     m_core.administrator(state, "read the audit log");
     const auto &failures = m_core.accounts().failures();
-    for (const auto &failure : failures)
-        reply.line("[" + formatTimestamp(failure.atMs) + "] user \"" + failure.user + "\" from " +
-                   failure.address.toStdString() + ": " + failure.reason);
+    for (const auto &failure : failures) {
+        // Appended piece by piece: a literal + a temporary string makes
+        // GCC 12 warn, wrongly, of overlapping copies in Release builds.
+        std::string line = "[";
+        line.append(formatTimestamp(failure.atMs)).append("] user \"").append(failure.user);
+        line.append("\" from ").append(failure.address.toStdString()).append(": ");
+        line.append(failure.reason);
+        reply.line(line);
+    }
     if (failures.empty())
         reply.line("no failed login recorded");
 }

@@ -122,7 +122,9 @@ void Shell::keys(ConnectionState &state, std::string_view arguments, ShellReply 
     if (result.total == 0)
         reply.line("(no key matches " + pattern + ")");
     else if (result.total > result.keys.size())
-        reply.line("(" + std::to_string(result.keys.size()) + " of " +
+        // Not a literal first: a literal + a temporary string makes GCC 12
+        // warn, wrongly, of overlapping copies in Release builds.
+        reply.line(std::string("(") + std::to_string(result.keys.size()) + " of " +
                    std::to_string(result.total) + " keys shown)");
 }
 
@@ -153,7 +155,8 @@ void Shell::getWhere(ConnectionState &state, std::string_view arguments, ShellRe
     if (result.matched == 0)
         reply.line("(no document matches)");
     else if (result.matched > result.rows.size())
-        reply.line("(" + std::to_string(result.rows.size()) + " of " +
+        // Not a literal first, as in keys above.
+        reply.line(std::string("(") + std::to_string(result.rows.size()) + " of " +
                    std::to_string(result.matched) + " documents shown)");
 }
 
