@@ -33,20 +33,34 @@ Item {
         anchors.centerIn: parent
         spacing: 5
 
-        Rectangle {
-            visible: VeskColors.tagHasDot(tag.dot, tag.type, tag.role)
+        // The dot and the icon, built only for a tag that shows one: the
+        // data screen's list shows a type tag on every row, with neither.
+        // Side by side in a row of their own, centred as one, they sit where
+        // they would in this row.
+        Loader {
+            id: marks
+            readonly property bool hasDot: VeskColors.tagHasDot(tag.dot, tag.type, tag.role)
+            active: hasDot || tag.icon !== ""
+            visible: active
             anchors.verticalCenter: parent.verticalCenter
-            width: 5
-            height: 5
-            radius: 2.5
-            color: tag.tint
-        }
-        Icon {
-            visible: tag.icon !== ""
-            anchors.verticalCenter: parent.verticalCenter
-            name: tag.icon
-            size: 12
-            color: tag.tint
+            sourceComponent: Row {
+                spacing: row.spacing
+                Rectangle {
+                    visible: marks.hasDot
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 5
+                    height: 5
+                    radius: 2.5
+                    color: tag.tint
+                }
+                Icon {
+                    visible: tag.icon !== ""
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: tag.icon
+                    size: 12
+                    color: tag.tint
+                }
+            }
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

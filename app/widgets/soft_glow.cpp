@@ -124,11 +124,39 @@ QImage glowImage(const Axis &across, const Axis &down, qreal width, qreal height
     return image;
 }
 
-// The texture shared by the pieces of one glow.
+// A picture of one premultiplied texel, copied one texel per pixel onto a
+// glow's flat middle: a part of it as large as the middle. One per colour,
+// as large as the largest middle it was asked for (a shadow's, about the
+// size of a panel: a few megabytes), shared by every glow of that colour.
+QImage flatImage(QRgb texel, QSize size) {
+    static QMutex lock;
+    static QHash<QRgb, QImage> cache;
+    constexpr qsizetype most = 8;
+    const QMutexLocker locked(&lock);
+    auto found = cache.find(texel);
+    if (found == cache.end()) {
+        if (cache.size() >= most)
+            cache.clear();
+        found = cache.insert(texel, QImage());
+    }
+    if (found->width() < size.width() || found->height() < size.height()) {
+        QImage image(std::max(found->width(), size.width()),
+                     std::max(found->height(), size.height()), QImage::Format_ARGB32_Premultiplied);
+        image.fill(texel);
+        *found = image;
+    }
+    return *found;
+}
+
+// The texture shared by the pieces of one glow, and the one of its flat
+// middle when it has one.
 class GlowNode : public QSGNode {
 public:
     QImage image;
     std::unique_ptr<QSGTexture> texture;
+    QImage flat;
+    QRgb flatTexel = 0;
+    std::unique_ptr<QSGTexture> flatTexture;
 };
 
 } // namespace
@@ -213,6 +241,38 @@ QSGNode *SoftGlow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
         node->texture.reset(window()->createTextureFromImage(glow.image));
     }
 
+    // The software renderer draws a stretched picture through its path for
+    // transformed images, which fetches and blends every pixel on its own
+    // wherever the frame's changes leave more than one rectangle to paint:
+    // over the middle of a panel, most of the time of a frame. A picture of
+    // the middle's flat texel, one texel per pixel, is only copied, to the
+    // same pixels (the same texel over the same area, at any opacity and
+    // offset). It needs a middle of whole pixels; any other stays stretched.
+    const bool software =
+        window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    const QSizeF middle(glow.area.width() - 2 * glow.cornerX,
+                        glow.area.height() - 2 * glow.cornerY);
+    const bool flatMiddle = software && glow.stretchX && glow.stretchY &&
+                            middle.width() == std::floor(middle.width()) &&
+                            middle.height() == std::floor(middle.height());
+    std::unique_ptr<QSGTexture> replacedFlat;
+    if (flatMiddle) {
+        const QRgb texel = reinterpret_cast<const QRgb *>(
+            glow.image.constScanLine(glow.cornerY + 1))[glow.cornerX + 1];
+        const QSize need = middle.toSize();
+        // A picture large enough already stays, grown since or not.
+        if (!node->flatTexture || node->flatTexel != texel || node->flat.width() < need.width() ||
+            node->flat.height() < need.height()) {
+            node->flat = flatImage(texel, need);
+            node->flatTexel = texel;
+            replacedFlat = std::move(node->flatTexture);
+            node->flatTexture.reset(window()->createTextureFromImage(node->flat));
+        }
+    } else if (node->flatTexture) {
+        node->flat = QImage();
+        replacedFlat = std::move(node->flatTexture);
+    }
+
     // Columns and rows of the nine-patch: each piece's place in the item and
     // in the texture. A stretched middle samples the centres of the flat
     // texels only.
@@ -239,8 +299,6 @@ QSGNode *SoftGlow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
     // pixels. The software renderer would still smooth it the slow way, pixel
     // by pixel over most of the panel's area (in a list of panels, most of
     // the time of a frame); it copies it plainly instead.
-    const bool software =
-        window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
     QSGNode *piece = node->firstChild();
     for (int r = 0; r < int(rows.size()); ++r) {
         for (int c = 0; c < int(columns.size()); ++c) {
@@ -252,11 +310,17 @@ QSGNode *SoftGlow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
             if (added)
                 image = window()->createImageNode();
             image->setFiltering(software && stretched ? QSGTexture::Nearest : QSGTexture::Linear);
-            image->setTexture(node->texture.get());
             image->setRect(QRectF(column.from - around, row.from - around, column.to - column.from,
                                   row.to - row.from));
-            image->setSourceRect(QRectF(column.texFrom, row.texFrom, column.texTo - column.texFrom,
-                                        row.texTo - row.texFrom));
+            if (flatMiddle && r == 1 && c == 1) {
+                image->setTexture(node->flatTexture.get());
+                image->setSourceRect(QRectF(QPointF(0, 0), middle));
+            } else {
+                image->setTexture(node->texture.get());
+                image->setSourceRect(QRectF(column.texFrom, row.texFrom,
+                                            column.texTo - column.texFrom,
+                                            row.texTo - row.texFrom));
+            }
             // Whole before it joins the tree: the software renderer looks at
             // a piece as soon as it is added.
             if (added)

@@ -1,11 +1,14 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Vesk.App
 
 // One key of the list: its kind, its name, its countdown when it expires and
 // its size. The selected row carries an accent bar and a faint glow.
-ItemDelegate {
+// Built on the control's template rather than the style's delegate: the row
+// draws its own background and content, and the style would only add a
+// binding to its palette and its paddings to each of the rows in view.
+T.ItemDelegate {
     id: row
     required property int index
     required property string key
@@ -22,7 +25,9 @@ ItemDelegate {
 
     objectName: "keyRow_" + key
     height: 40
+    // The style's paddings, which place the content: 24 high, centred.
     padding: 0
+    verticalPadding: 8
     focusPolicy: Qt.NoFocus
     hoverEnabled: true
     onClicked: row.chosen(row.key)
