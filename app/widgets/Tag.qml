@@ -41,12 +41,17 @@ Item {
             radius: 2.5
             color: tag.tint
         }
-        Icon {
-            visible: tag.icon !== ""
+        // Built only for a tag that shows an icon: few do, and a list
+        // shows hundreds of tags.
+        Loader {
+            active: tag.icon !== ""
+            visible: active
             anchors.verticalCenter: parent.verticalCenter
-            name: tag.icon
-            size: 12
-            color: tag.tint
+            sourceComponent: Icon {
+                name: tag.icon
+                size: 12
+                color: tag.tint
+            }
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

@@ -159,7 +159,10 @@ Panel {
                     visible: card.noGrantsYet
                     height: 30
                     verticalAlignment: Text.AlignVCenter
-                    text: "none yet"
+                    // Laid out only on a card that shows it; named the same
+                    // on every card.
+                    text: card.noGrantsYet ? "none yet" : ""
+                    Accessible.name: "none yet"
                     color: VeskColors.textFaint
                     font: VeskTheme.font(12.5)
                 }
