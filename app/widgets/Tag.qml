@@ -33,33 +33,29 @@ Item {
         anchors.centerIn: parent
         spacing: 5
 
-        // The dot and the icon, built only for a tag that shows one: the
-        // data screen's list shows a type tag on every row, with neither.
-        // Side by side in a row of their own, centred as one, they sit where
-        // they would in this row.
+        // The dot and the icon, each built only for a tag that shows it: the
+        // data screen's list shows a type tag on every row, with neither, and
+        // few tags have an icon. A loader takes its item's size, so each
+        // lands where the item itself would.
         Loader {
-            id: marks
-            readonly property bool hasDot: VeskColors.tagHasDot(tag.dot, tag.type, tag.role)
-            active: hasDot || tag.icon !== ""
+            active: VeskColors.tagHasDot(tag.dot, tag.type, tag.role)
             visible: active
             anchors.verticalCenter: parent.verticalCenter
-            sourceComponent: Row {
-                spacing: row.spacing
-                Rectangle {
-                    visible: marks.hasDot
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 5
-                    height: 5
-                    radius: 2.5
-                    color: tag.tint
-                }
-                Icon {
-                    visible: tag.icon !== ""
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: tag.icon
-                    size: 12
-                    color: tag.tint
-                }
+            sourceComponent: Rectangle {
+                width: 5
+                height: 5
+                radius: 2.5
+                color: tag.tint
+            }
+        }
+        Loader {
+            active: tag.icon !== ""
+            visible: active
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: Icon {
+                name: tag.icon
+                size: 12
+                color: tag.tint
             }
         }
         Text {

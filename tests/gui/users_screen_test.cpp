@@ -276,6 +276,36 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
+    // The lines of a card take what its avatar and controls leave, but never
+    // less than "Lands in" and its button: in a narrow window the controls
+    // move on past the card's edge rather than over the picker.
+    void aNarrowCardKeepsItsPickerWhole_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("controlsAtTheEdge");
+        QTest::newRow("a wide window: the controls at the card's right edge") << 1360 << true;
+        QTest::newRow("a narrow window: the controls past the edge") << 700 << false;
+    }
+
+    void aNarrowCardKeepsItsPickerWhole() {
+        QFETCH(int, windowWidth);
+        QFETCH(bool, controlsAtTheEdge);
+        AppWindow w;
+        w.window()->resize(windowWidth, 840);
+        openUsers(w, m_server->port());
+        QQuickItem *ann = card(w, "ann");
+        QVERIFY(ann);
+        QQuickItem *picker = named<QQuickItem>(ann, "defaultPicker");
+        QQuickItem *role = named<QQuickItem>(ann, "rolePicker");
+        QQuickItem *remove = named<QQuickItem>(ann, "deleteButton");
+        const auto left = [&](QQuickItem *i) { return ann->mapFromItem(i, QPointF()).x(); };
+        const auto right = [&](QQuickItem *i) { return left(i) + i->width(); };
+        // The card's content is inset 18 pixels from its edges, the
+        // controls 14 from the lines.
+        QTRY_COMPARE(right(remove) == ann->width() - 18, controlsAtTheEdge);
+        QCOMPARE(right(remove) > ann->width() - 18, !controlsAtTheEdge);
+        QVERIFY(left(role) >= right(picker) + 14);
+    }
+
     void aFailedLoadShowsItsMessage() {
         // An editor may not list accounts: the state shows the server's
         // refusal without its "permission denied: ".

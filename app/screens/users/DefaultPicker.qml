@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vesk.App
 
 // Where an account lands at login: "Lands in", then a drop-down of the
-// session's workspaces and "No default workspace".
-RowLayout {
+// session's workspaces and "No default workspace". A row whose parts take
+// whole pixels, as a row layout would give them, for less than a layout
+// costs a card.
+Row {
     id: picker
     property string current
     property bool hasCurrent: false
@@ -17,6 +18,8 @@ RowLayout {
 
     // The button beside it is named "Lands in: ..." for screen readers.
     Text {
+        width: Math.ceil(implicitWidth)
+        anchors.verticalCenter: parent.verticalCenter
         Accessible.ignored: true
         text: "Lands in"
         color: VeskColors.textMuted
@@ -25,6 +28,8 @@ RowLayout {
     AbstractButton {
         id: button
         objectName: "defaultPickerButton"
+        width: Math.ceil(implicitWidth)
+        anchors.verticalCenter: parent.verticalCenter
         implicitWidth: row.implicitWidth + 16
         implicitHeight: 28
         hoverEnabled: true

@@ -20,15 +20,19 @@ AbstractButton {
     Accessible.name: "Role: " + role
     Accessible.description: enabled ? "Change role" : "This role cannot be changed"
 
-    background: Rectangle {
-        radius: 8
-        color: "white"
-        opacity: picker.enabled && (picker.hovered || picker.down) ? 0.06 : 0
-        // Not drawn at all while it is clear (its ring included): a list of
-        // cards holds hundreds of pickers.
-        visible: opacity > 0
-        border.width: picker.visualFocus ? 2 : 0
-        border.color: VeskColors.accent
+    // Built with the tooltip, by the hover, press or focus that first wants
+    // either: a list of cards holds hundreds of pickers.
+    background: Loader {
+        active: picker.tipWanted
+        sourceComponent: Rectangle {
+            radius: 8
+            color: "white"
+            opacity: picker.enabled && (picker.hovered || picker.down) ? 0.06 : 0
+            // Not drawn at all while it is clear (its ring included).
+            visible: opacity > 0
+            border.width: picker.visualFocus ? 2 : 0
+            border.color: VeskColors.accent
+        }
     }
     contentItem: Row {
         id: row
@@ -51,6 +55,7 @@ AbstractButton {
     property bool tipWanted: false
     onHoveredChanged: if (hovered) tipWanted = true
     onVisualFocusChanged: if (visualFocus) tipWanted = true
+    onPressedChanged: if (pressed) tipWanted = true
     Loader {
         active: picker.tipWanted
         sourceComponent: VeskToolTip {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vesk.App
 
 // One account: avatar, name with its tags, creation time, what it reaches,
@@ -42,17 +41,23 @@ Panel {
         index: card.index
     }
 
-    RowLayout {
+    // The avatar at the left, the account's lines beside it, its controls
+    // at the right, all at the top: placed by positioners and bindings, on
+    // whole pixels, where a row layout would put them. A layout's
+    // bookkeeping, four times a card, cost more than the rest of the card's
+    // geometry.
+    Item {
         id: layout
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        spacing: 14
+        implicitHeight: Math.max(avatar.height, lines.height, controls.height)
+        height: implicitHeight
 
         Item {
-            Layout.alignment: Qt.AlignTop
-            implicitWidth: 42
-            implicitHeight: 42
+            id: avatar
+            width: 42
+            height: 42
             // A circle turned by 45 degrees: its gradient runs diagonally.
             Rectangle {
                 anchors.fill: parent
@@ -75,12 +80,21 @@ Panel {
             }
         }
 
-        ColumnLayout {
-            Layout.fillWidth: true
+        Column {
+            id: lines
+            // The lines take what the avatar and the controls leave, but
+            // never less than their widest line that does not wrap (the
+            // creation time, "Lands in" and its button): in a narrow card
+            // the controls then move on past the card's edge, as a row
+            // layout does with parts that cannot shrink.
+            readonly property real minimumWidth: Math.max(created.width,
+                                                          picker.visible ? picker.width : 0)
+            x: avatar.width + 14
+            width: Math.max(minimumWidth, layout.width - x - 14 - controls.width)
             spacing: 8
 
             Flow {
-                Layout.fillWidth: true
+                width: parent.width
                 spacing: 8
                 Text {
                     objectName: "userName"
@@ -111,13 +125,15 @@ Panel {
                 }
             }
             VeskText {
+                id: created
+                width: Math.ceil(implicitWidth)
                 text: card.createdText
                 color: VeskColors.textMuted
                 font: VeskTheme.bodySmall
             }
             Flow {
                 objectName: "accessLine"
-                Layout.fillWidth: true
+                width: parent.width
                 spacing: 6
                 VeskText {
                     height: 30
@@ -143,7 +159,10 @@ Panel {
                     visible: card.noGrantsYet
                     height: 30
                     verticalAlignment: Text.AlignVCenter
-                    text: "none yet"
+                    // Laid out only on a card that shows it; named the same
+                    // on every card.
+                    text: card.noGrantsYet ? "none yet" : ""
+                    Accessible.name: "none yet"
                     color: VeskColors.textFaint
                     font: VeskTheme.font(12.5)
                 }
@@ -188,6 +207,7 @@ Panel {
                 }
             }
             DefaultPicker {
+                id: picker
                 objectName: "defaultPicker"
                 visible: card.offersDefault
                 current: card.defaultWorkspace
@@ -197,11 +217,14 @@ Panel {
             }
         }
 
-        RowLayout {
-            Layout.alignment: Qt.AlignTop
+        Row {
+            id: controls
+            x: lines.x + lines.width + 14
             spacing: 4
             RolePicker {
                 objectName: "rolePicker"
+                width: Math.ceil(implicitWidth)
+                anchors.verticalCenter: parent.verticalCenter
                 role: card.role
                 roles: card.users.roleChoices
                 enabled: card.roleEditable
@@ -209,12 +232,14 @@ Panel {
             }
             IconButton {
                 objectName: "passwordButton"
+                anchors.verticalCenter: parent.verticalCenter
                 iconName: "key"
                 tip: "Change password"
                 onClicked: card.users.changePassword(card.name)
             }
             IconButton {
                 objectName: "deleteButton"
+                anchors.verticalCenter: parent.verticalCenter
                 iconName: "delete_outline"
                 iconColor: card.deletable ? VeskColors.danger : VeskColors.textFaint
                 enabled: card.deletable

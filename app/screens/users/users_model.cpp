@@ -34,23 +34,32 @@ QVariant AccessChipList::roleData(const AccessChip &chip, int role) const {
 }
 
 void UsersModel::setCards(QList<UserCard> cards) {
-    QSet<QString> names;
-    for (const UserCard &card : cards) {
-        names.insert(card.key());
-        AccessChipList *&chips = m_chips[card.key()];
-        if (!chips)
-            chips = new AccessChipList(this);
-        chips->setRows(card.access);
-    }
     setRows(std::move(cards));
+    if (m_chips.isEmpty())
+        return;
+    QHash<QString, qsizetype> shown;
+    shown.reserve(rows().size());
+    for (qsizetype i = 0; i < rows().size(); ++i)
+        shown.insert(rows().at(i).key(), i);
     for (auto it = m_chips.begin(); it != m_chips.end();) {
-        if (names.contains(it.key())) {
+        if (const auto found = shown.constFind(it.key()); found != shown.constEnd()) {
+            it.value()->setRows(rows().at(*found).access);
             ++it;
             continue;
         }
         it.value()->deleteLater();
         it = m_chips.erase(it);
     }
+}
+
+AccessChipList *UsersModel::chipsOf(const UserCard &card) const {
+    AccessChipList *&chips = m_chips[card.key()];
+    if (!chips) {
+        // Owned by the model like everything it hands out, built on demand.
+        chips = new AccessChipList(const_cast<UsersModel *>(this));
+        chips->setRows(card.access);
+    }
+    return chips;
 }
 
 const User *UsersModel::find(const QString &name) const {
@@ -110,7 +119,7 @@ QVariant UsersModel::roleData(const UserCard &card, int role) const {
     case CreatedText:
         return card.createdText;
     case Access:
-        return QVariant::fromValue<QObject *>(m_chips.value(card.key()));
+        return QVariant::fromValue<QObject *>(chipsOf(card));
     case NoGrantsYet:
         return card.noGrantsYet;
     case OffersGrant:

@@ -62,7 +62,12 @@ protected:
     QVariant roleData(const UserCard &card, int role) const override;
 
 private:
-    QHash<QString, AccessChipList *> m_chips;
+    // The chips of a card, built when a view first asks for them.
+    AccessChipList *chipsOf(const UserCard &card) const;
+
+    // Only cards a view has shown have their chips: a list of hundreds of
+    // cards builds a few at a time.
+    mutable QHash<QString, AccessChipList *> m_chips;
 };
 
 // One line of the "Lands in" menu.
