@@ -71,7 +71,10 @@ Panel {
         // Only the lines within the list's view are built (the margins
         // shrink the tree's own view to the part of it on screen): a long
         // document lies mostly outside it, and a page of results would
-        // otherwise build every line of every tile near the view.
+        // otherwise build every line of every tile near the view. Nor does
+        // the tree build ahead below it: the list already builds the tiles
+        // ahead, and lines built ahead for a tile that goes (new results,
+        // another view) were still being built, in vain, after it went.
         JsonTree {
             id: documentTree
             objectName: "documentTree"
@@ -79,6 +82,7 @@ Panel {
             Layout.preferredHeight: implicitHeight
             value: tile.document
             scrolls: false
+            cacheBuffer: 0
             displayMarginBeginning: tile.list ? -Math.max(0, tile.list.contentY - tile.treeTop) : 0
             displayMarginEnd: tile.list ? -Math.max(0, tile.treeTop + height - tile.list.contentY
                                                          - tile.list.height) : 0
