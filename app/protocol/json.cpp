@@ -9,6 +9,10 @@
 #include <charconv>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vesk::json {
 
 namespace {
@@ -40,11 +44,40 @@ void zeroNaNs(bj::value &v) {
     }
 }
 
+// Whether the text may hold a zero written with an exponent ("0e400",
+// "-0.00E+999"), the only number that can come out as NaN: the last digit of
+// its mantissa, a 0, stands just before the e. Most replies have no such
+// pair of bytes at all, and looking for it, sixteen bytes at a time, costs a
+// fraction of the walk through every value that it spares them.
+bool mayHoldZeroWithExponent(QByteArrayView utf8) {
+    const char *bytes = utf8.data();
+    const qsizetype size = utf8.size();
+    qsizetype at = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i e = _mm_set1_epi8('e');
+    const __m128i lowerCase = _mm_set1_epi8(0x20);
+    for (; at + 17 <= size; at += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at + 1));
+        const __m128i pairs = _mm_and_si128(_mm_cmpeq_epi8(here, zero),
+                                            _mm_cmpeq_epi8(_mm_or_si128(next, lowerCase), e));
+        if (_mm_movemask_epi8(pairs) != 0)
+            return true;
+    }
+#endif
+    for (; at + 1 < size; ++at)
+        if (bytes[at] == '0' && (bytes[at + 1] | 0x20) == 'e')
+            return true;
+    return false;
+}
+
 bj::value parseOrThrow(QByteArrayView utf8) {
     bj::parse_options options;
     options.max_depth = maxDepth;
     boost::system::error_code ec;
     bj::value value = bj::parse(bj::string_view(utf8.data(), size_t(utf8.size())), ec, {}, options);
+    bool mayHoldNaN = true;
     if (ec && !isValidUtf8(utf8)) {
         // Server text is read leniently everywhere: malformed sequences become
         // replacement characters instead of failing the whole reply.
@@ -52,6 +85,8 @@ bj::value parseOrThrow(QByteArrayView utf8) {
         ec = {};
         value = bj::parse(bj::string_view(repaired.constData(), size_t(repaired.size())), ec, {},
                           options);
+    } else if (!ec) {
+        mayHoldNaN = mayHoldZeroWithExponent(utf8);
     }
     if (ec == bj::error::too_deep)
         throw VeskException(
@@ -59,7 +94,8 @@ bj::value parseOrThrow(QByteArrayView utf8) {
     if (ec)
         throw VeskException(QStringLiteral("The server's reply is not valid JSON (%1).")
                                 .arg(QString::fromStdString(ec.message())));
-    zeroNaNs(value);
+    if (mayHoldNaN)
+        zeroNaNs(value);
     return value;
 }
 

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace vesk;
 
 class JsonTest : public QObject {
@@ -45,6 +47,29 @@ private slots:
         } catch (const VeskException &e) {
             QVERIFY(e.message().contains("nested more than"));
         }
+    }
+
+    // The parser makes NaN of a zero with a huge exponent; it is read as the
+    // zero it is, wherever the number stands in the text.
+    void aZeroWithAHugeExponentIsZero_data() {
+        QTest::addColumn<QByteArray>("zero");
+        QTest::newRow("lower-case e") << QByteArray("0e400");
+        QTest::newRow("upper-case E, a sign and a fraction") << QByteArray("-0.000E+999");
+        QTest::newRow("an exponent written with leading zeros") << QByteArray("0e00309");
+    }
+    void aZeroWithAHugeExponentIsZero() {
+        QFETCH(QByteArray, zero);
+        // Every place of the number within 48 bytes of the start: the text is
+        // looked through sixteen bytes at a time.
+        for (int padding = 0; padding < 48; ++padding) {
+            const QByteArray text = "{\"pad\": \"" + QByteArray(padding, 'x') +
+                                    "\", \"deep\": [1, {\"n\": " + zero + "}]}";
+            const json::bj::value value = json::parse(text);
+            const double n = value.at("deep").at(1).at("n").as_double();
+            QVERIFY2(!std::isnan(n) && n == 0.0, text.constData());
+        }
+        // And the number alone, the whole text.
+        QCOMPARE(json::parse(zero).as_double(), 0.0);
     }
 
     void invalidUtf8IsReplaced() {
