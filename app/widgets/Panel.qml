@@ -15,6 +15,8 @@ Item {
         spread: 0.1
         cornerRadius: 14 + 14
         color: VeskColors.panelShadow
+        // The card is opaque but for its rounded corners.
+        coveredInset: card.radius
     }
 
     Rectangle {

@@ -185,6 +185,9 @@ void SoftGlow::setCornerRadius(qreal radius) {
 void SoftGlow::setColor(const QColor &color) {
     change(m_color, color);
 }
+void SoftGlow::setCoveredInset(qreal inset) {
+    change(m_coveredInset, inset < 0 ? qreal(-1) : inset);
+}
 
 void SoftGlow::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
@@ -241,6 +244,22 @@ QSGNode *SoftGlow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
         node->texture.reset(window()->createTextureFromImage(glow.image));
     }
 
+    // The middle piece's place in the item. Under an opaque face it would
+    // never show, yet painting it is most of a panel's pixels: in a list of
+    // panels, most of what a frame blends (the software renderer and
+    // software OpenGL alike). While the face itself fades it lets a trace of
+    // the glow through: the face is dark over a dark shadow, and a fade is a
+    // fraction of a second.
+    const qreal around = reach(size, m_glowRadius, cornerRadius());
+    const QRectF middleInItem(glow.cornerX - around, glow.cornerY - around,
+                              glow.area.width() - 2 * glow.cornerX,
+                              glow.area.height() - 2 * glow.cornerY);
+    const bool middleHidden =
+        glow.stretchX && glow.stretchY && m_coveredInset >= 0 &&
+        QRectF(QPointF(0, 0), size)
+            .adjusted(m_coveredInset, m_coveredInset, -m_coveredInset, -m_coveredInset)
+            .contains(middleInItem);
+
     // The software renderer draws a stretched picture through its path for
     // transformed images, which fetches and blends every pixel on its own
     // wherever the frame's changes leave more than one rectangle to paint:
@@ -250,9 +269,8 @@ QSGNode *SoftGlow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
     // offset). It needs a middle of whole pixels; any other stays stretched.
     const bool software =
         window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-    const QSizeF middle(glow.area.width() - 2 * glow.cornerX,
-                        glow.area.height() - 2 * glow.cornerY);
-    const bool flatMiddle = software && glow.stretchX && glow.stretchY &&
+    const QSizeF middle = middleInItem.size();
+    const bool flatMiddle = software && !middleHidden && glow.stretchX && glow.stretchY &&
                             middle.width() == std::floor(middle.width()) &&
                             middle.height() == std::floor(middle.height());
     std::unique_ptr<QSGTexture> replacedFlat;
@@ -290,7 +308,6 @@ QSGNode *SoftGlow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
         result.push_back({length - corner, length, qreal(texels - corner), qreal(texels)});
         return result;
     };
-    const qreal around = reach(size, m_glowRadius, cornerRadius());
     const auto columns = spans(glow.area.width(), glow.cornerX, glow.stretchX, glow.image.width());
     const auto rows = spans(glow.area.height(), glow.cornerY, glow.stretchY, glow.image.height());
 
@@ -302,6 +319,8 @@ QSGNode *SoftGlow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
     QSGNode *piece = node->firstChild();
     for (int r = 0; r < int(rows.size()); ++r) {
         for (int c = 0; c < int(columns.size()); ++c) {
+            if (middleHidden && r == 1 && c == 1)
+                continue;
             const auto &row = rows[r];
             const auto &column = columns[c];
             const bool stretched = (glow.stretchX && c == 1) || (glow.stretchY && r == 1);

@@ -21,6 +21,11 @@ class SoftGlow : public QQuickItem {
     Q_PROPERTY(qreal spread READ spread WRITE setSpread NOTIFY looksChanged)
     Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY looksChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY looksChanged)
+    // How far in from the item's edges an opaque face drawn over it starts
+    // (its rounded corners, its border): the glow's middle, when it lies
+    // wholly under that face, is not drawn. Negative, the default: nothing
+    // covers the glow.
+    Q_PROPERTY(qreal coveredInset READ coveredInset WRITE setCoveredInset NOTIFY looksChanged)
 public:
     explicit SoftGlow(QQuickItem *parent = nullptr);
 
@@ -29,10 +34,12 @@ public:
     // Unset, the corners are as round as the glow is wide.
     qreal cornerRadius() const { return m_cornerRadius < 0 ? m_glowRadius : m_cornerRadius; }
     QColor color() const { return m_color; }
+    qreal coveredInset() const { return m_coveredInset; }
     void setGlowRadius(qreal radius);
     void setSpread(qreal spread);
     void setCornerRadius(qreal radius);
     void setColor(const QColor &color);
+    void setCoveredInset(qreal inset);
 
     // The painted area around an item of `size`: the glow reaches this far
     // past each edge.
@@ -66,6 +73,7 @@ private:
     qreal m_spread = 0;
     qreal m_cornerRadius = -1;
     QColor m_color = Qt::white;
+    qreal m_coveredInset = -1;
 };
 
 } // namespace vesk

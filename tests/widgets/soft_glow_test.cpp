@@ -156,6 +156,57 @@ private slots:
             QVERIFY(second.image != first.image);
     }
 
+    // The middle of a glow under an opaque face is left out only where the
+    // face hides it: under a panel's face the window is the same to the
+    // pixel, and with no face over it only the part within the inset may
+    // differ.
+    void leavesOutOnlyWhatItsFaceHides_data() {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<double>("inset");
+        QTest::addColumn<bool>("face");
+        QTest::newRow("a panel under its rounded face") << QSizeF(400, 260) << 14.0 << true;
+        QTest::newRow("a panel with a fractional size") << QSizeF(400.5, 260.25) << 14.0 << true;
+        QTest::newRow("a middle reaching into the inset, with no face")
+            << QSizeF(400, 260) << 40.0 << false;
+        QTest::newRow("a glow too small to stretch, with no face")
+            << QSizeF(60, 40) << 14.0 << false;
+        QTest::newRow("a middle within the inset, with no face")
+            << QSizeF(400, 260) << 14.0 << false;
+    }
+    void leavesOutOnlyWhatItsFaceHides() {
+        QFETCH(QSizeF, size);
+        QFETCH(double, inset);
+        QFETCH(bool, face);
+        const auto shown = [&](double covered) {
+            MountedQml view(
+                QStringLiteral("Rectangle { color: \"#303840\"; width: 640; height: 480\n"
+                               "  SoftGlow { x: 100; y: 100; width: %1; height: %2\n"
+                               "    glowRadius: 14; spread: 0.1; cornerRadius: 28\n"
+                               "    color: \"#00ff00\"; coveredInset: %3 }\n"
+                               "  Rectangle { visible: %4; x: 100; y: 94; width: %1\n"
+                               "    height: %2 + 6; radius: 14; color: \"#111620\"\n"
+                               "    border.color: \"#1f2735\" } }")
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(covered)
+                    .arg(face ? "true" : "false")
+                    .toUtf8());
+            return view.item() ? view.window()->grabWindow() : QImage();
+        };
+        const QImage drawn = shown(-1);
+        const QImage covered = shown(inset);
+        QVERIFY(!drawn.isNull() && drawn.size() == covered.size());
+        const QRectF hidden =
+            QRectF(QPointF(100, 100), size).adjusted(inset, inset, -inset, -inset);
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixel(x, y) != covered.pixel(x, y) &&
+                    (face || !hidden.contains(QPointF(x + 0.5, y + 0.5))))
+                    ++differing;
+        QCOMPARE(differing, 0);
+    }
+
     void fadesWithItsOpacity() {
         MountedQml view("Rectangle { color: \"black\"; width: 400; height: 300\n"
                         "  SoftGlow { x: 100; y: 100; width: 200; height: 100; opacity: 0.5\n"
