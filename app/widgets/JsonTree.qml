@@ -41,13 +41,26 @@ ListView {
     Accessible.role: Accessible.Tree
     Accessible.name: "JSON value"
 
-    ScrollBar.vertical: ScrollBar {
-        Accessible.name: "JSON value"
-        policy: jsonTree.scrolls ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+    // Scroll bars only for a tree that scrolls, made once it is complete
+    // (whether it scrolls is given once, with the tree): a tree as tall as
+    // its lines, one per result tile, would build two it never shows.
+    Component {
+        id: verticalBar
+        ScrollBar {
+            Accessible.name: "JSON value"
+        }
     }
-    ScrollBar.horizontal: ScrollBar {
-        Accessible.name: "JSON value, across"
-        policy: jsonTree.scrolls ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+    Component {
+        id: horizontalBar
+        ScrollBar {
+            Accessible.name: "JSON value, across"
+        }
+    }
+    Component.onCompleted: {
+        if (!scrolls)
+            return
+        ScrollBar.vertical = verticalBar.createObject(jsonTree)
+        ScrollBar.horizontal = horizontalBar.createObject(jsonTree)
     }
 
     // Right opens the current node (or goes to its first entry), Left closes

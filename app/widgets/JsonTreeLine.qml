@@ -60,16 +60,21 @@ Item {
     readonly property real shownWidth: (isNode ? chevron.width : 0)
                                          + (hasLabel ? labelText.implicitWidth : 0)
                                          + valueText.implicitWidth
-    Icon {
+    // Leaves, most lines, build none.
+    Loader {
         id: chevron
         x: line.indent
+        width: 15
+        height: 15
+        active: line.isNode
         visible: line.isNode
         opacity: line.expandable ? 1 : 0
         y: 1.5 + Math.round((line.height - 3 - height) / 2)
-        // A leaf has none to lay out.
-        name: !line.isNode ? "" : line.isOpen ? "expand_more" : "chevron_right"
-        size: 15
-        color: VeskColors.textFaint
+        sourceComponent: Icon {
+            name: line.isOpen ? "expand_more" : "chevron_right"
+            size: 15
+            color: VeskColors.textFaint
+        }
     }
     Text {
         id: labelText
