@@ -178,6 +178,32 @@ private slots:
         QCOMPARE(view.item()->property("contentHeight").toReal(), 50001 * 22.0);
     }
 
+    // A tree that scrolls has its scroll bars, named for a screen reader; a
+    // tree as tall as its lines shows none.
+    void onlyATreeThatScrollsHasScrollBars() {
+        QByteArray longer = "[";
+        for (int i = 0; i < 200; ++i)
+            longer += (i ? "," : "") + QByteArray::number(i);
+        longer += "]";
+        const QVariantMap value{{"value", QVariant::fromValue(valueOf(longer))}};
+        MountedQml scrolling("JsonTree { width: 300; height: 200 }", value);
+        MountedQml page("JsonTree { width: 300; scrolls: false }", value);
+        QVERIFY2(scrolling.item() && page.item(), qPrintable(scrolling.errors() + page.errors()));
+        const auto barsShown = [](const MountedQml &view) {
+            QStringList names;
+            for (QQuickItem *child : view.item()->childItems()) {
+                if (!child->inherits("QQuickScrollBar") || !child->isVisible())
+                    continue;
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(child);
+                names << (a ? a->text(QAccessible::Name) : QString());
+            }
+            names.sort();
+            return names;
+        };
+        QCOMPARE(barsShown(scrolling), QStringList({"JSON value", "JSON value, across"}));
+        QCOMPARE(barsShown(page), QStringList());
+    }
+
     // Inside a page that scrolls (a query result), the tree is as tall as its
     // lines and does not scroll by itself.
     void withoutScrollingItIsAsTallAsItsLines() {
