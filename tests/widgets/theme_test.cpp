@@ -125,9 +125,9 @@ private slots:
         QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
         {
             QPainter painter(&image);
-            const QFont faces[] = {VeskTheme().bodyMedium(), VeskTheme().mono(),
+            const QFont fonts[] = {VeskTheme().bodyMedium(), VeskTheme().mono(),
                                    QFont(QStringLiteral("Inter"))};
-            for (QFont font : faces) {
+            for (QFont font : fonts) {
                 for (const QFont::Weight weight :
                      {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
                     font.setWeight(weight);
